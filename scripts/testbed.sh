@@ -1,0 +1,56 @@
+# Shared set-up for ./run, ./test and the benchmark: the Debian packages, the
+# cross build, and the Wine test bed (one prefix per build folder, one
+# persistent wineserver, one Xvfb display). Source it; nothing runs on load.
+
+TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/mingw}
+TESTBED_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+                  xvfb xauth cmake ninja-build googletest x11-apps imagemagick)
+
+testbed_install() {
+  local missing=()
+  for p in "${TESTBED_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "testbed: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+testbed_build() {
+  cmake --preset mingw >/dev/null && cmake --build --preset mingw "$@"
+}
+
+# Starts Xvfb and the wineserver and exports what Wine programs need.
+# Sets TESTBED_XVFB_PID and TESTBED_WINESERVER_PID; testbed_down stops them.
+testbed_up() {
+  export WINEPREFIX=$TESTBED_BUILD/wineprefix WINEARCH=win64
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+  export WINEDEBUG=${WINEDEBUG:--all}
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  TESTBED_XVFB_PID=$!
+  local i
+  for i in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+
+  mkdir -p "$WINEPREFIX"
+  wineserver -f -p </dev/null >/dev/null 2>&1 &
+  TESTBED_WINESERVER_PID=$!
+  if [ ! -f "$WINEPREFIX/.testbed-ready" ]; then
+    echo "testbed: creating the Wine prefix (once per build folder)"
+    wineboot -i >/dev/null 2>&1
+    # Without a window manager, hiding or destroying a managed window stalls for 2 s.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.testbed-ready"
+  fi
+}
+
+testbed_down() {
+  [ -n "${TESTBED_WINESERVER_PID:-}" ] && { wineserver -k >/dev/null 2>&1; kill "$TESTBED_WINESERVER_PID" 2>/dev/null; wait "$TESTBED_WINESERVER_PID" 2>/dev/null; }
+  [ -n "${TESTBED_XVFB_PID:-}" ] && { kill "$TESTBED_XVFB_PID" 2>/dev/null; wait "$TESTBED_XVFB_PID" 2>/dev/null; }
+  TESTBED_WINESERVER_PID= TESTBED_XVFB_PID=
+}
