@@ -47,6 +47,29 @@ testbed_up() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     touch "$WINEPREFIX/.testbed-ready"
   fi
+  # The first program that needs a desktop starts Wine's desktop process, which inherits
+  # and keeps that program's standard handles: a captured output pipe would never close.
+  # It also ends once no program uses the desktop, so a keeper holds it open all along.
+  local keeper=$TESTBED_BUILD/tests/testbed_desktop_keeper.exe
+  if [ -f "$keeper" ]; then
+    wine "$keeper" </dev/null >/dev/null 2>&1 &
+    local i
+    for i in $(seq 100); do
+      testbed_desktop_running && break
+      sleep 0.05
+    done
+  else
+    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+  fi
+}
+
+# True when this prefix's desktop process runs.
+testbed_desktop_running() {
+  local pid
+  for pid in $(pgrep -f 'explorer.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
 }
 
 testbed_down() {
