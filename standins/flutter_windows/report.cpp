@@ -1,0 +1,51 @@
+#include "report.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine.h"
+#include "standin_control.h"
+
+namespace {
+
+constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
+
+}  // namespace
+
+void AppendReportLine(std::string_view line) {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetEnvironmentVariableW(kReportVariable, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return;
+  }
+  // FILE_APPEND_DATA makes each write land at the end, even with several writers.
+  HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  std::string text(line);
+  text.push_back('\n');
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void StandinReport(const char* line) {
+  if (line != nullptr) {
+    AppendReportLine(line);
+  }
+}
+
+void StandinReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const char* what) {
+  if (registrar != nullptr && what != nullptr) {
+    ReportEngine(registrar->engine, what);
+  }
+}
+
+void StandinReportPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library) {
+  if (registrar != nullptr && library != nullptr) {
+    ReportEngine(registrar->engine, std::string("plugin ") + library + " " + registrar->key);
+  }
+}

@@ -1,0 +1,41 @@
+// Drives an engine's scripted UI: runs its steps, decides when frames render, and
+// answers what the host sends to the UI.
+#ifndef STANDINS_FLUTTER_WINDOWS_UI_RUNNER_H_
+#define STANDINS_FLUTTER_WINDOWS_UI_RUNNER_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine.h"
+
+// Reads the engine's script (the AOT library file), reports the entrypoint and its
+// arguments, and schedules the first step. False when the script cannot be read or
+// parsed; the failure is reported. Secondary windows' engines run no script.
+bool StartUi(FlutterDesktopEngine* engine);
+
+// The view exists now: a first frame that was waiting for it renders.
+void OnUiViewAttached(FlutterDesktopEngine* engine);
+
+// The host forced a redraw.
+void OnUiForcedRedraw(FlutterDesktopEngine* engine);
+
+// The view window's client width changed to `width`.
+void OnUiViewResized(FlutterDesktopEngine* engine, int width);
+
+// A timer of the task window fired.
+void OnUiTimer(FlutterDesktopEngine* engine, UINT_PTR timer);
+
+// A host handler answered a message of the UI.
+void OnUiResponse(FlutterDesktopEngine* engine, const FlutterDesktopMessageResponseHandle& handle,
+                  const uint8_t* data, size_t size);
+
+// The host sent `data` on `channel` to the UI. Returns the UI's reply (empty when the
+// UI has no handler for the channel).
+std::vector<uint8_t> OnUiMessage(FlutterDesktopEngine* engine, const std::string& channel,
+                                 const uint8_t* data, size_t size);
+
+// Paints the view: nothing before the first frame, afterwards the top-level window's
+// title and the entrypoint arguments.
+void PaintUiView(const FlutterDesktopEngine* engine, HWND view, HDC dc);
+
+#endif  // STANDINS_FLUTTER_WINDOWS_UI_RUNNER_H_

@@ -1,0 +1,155 @@
+#include "ui_script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "ui_channels.h"
+
+namespace {
+
+std::string_view TrimSpace(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(start, end - start + 1);
+}
+
+// Splits off the first space-separated word of `text`.
+std::string_view TakeWord(std::string_view& text) {
+  text = TrimSpace(text);
+  size_t end = text.find_first_of(" \t");
+  std::string_view word = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : TrimSpace(text.substr(end));
+  return word;
+}
+
+std::optional<uint32_t> ParseCount(std::string_view word) {
+  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(std::strtoul(std::string(word).c_str(), nullptr, 10));
+}
+
+// The optional value at the end of a line; null when there is none.
+std::optional<UiValue> ParseTrailingValue(std::string_view rest, std::string* error) {
+  if (rest.empty()) {
+    return UiValue{};
+  }
+  return ParseUiValue(rest, error);
+}
+
+bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* error) {
+  std::string_view when = TakeWord(rest);
+  std::string_view amount = TakeWord(rest);
+  using Kind = FirstFrameRule::Kind;
+  Kind kind;
+  bool needs_amount = false;
+  if (when == "now") {
+    kind = Kind::kAtOnce;
+  } else if (when == "after") {
+    kind = Kind::kAfterDelay;
+    needs_amount = true;
+  } else if (when == "redraws") {
+    kind = Kind::kAfterRedraws;
+    needs_amount = true;
+  } else if (when == "nudge") {
+    kind = Kind::kAfterNudge;
+  } else if (when == "never") {
+    kind = Kind::kNever;
+  } else {
+    *error = "frame wants now, after <ms>, redraws <n>, nudge or never";
+    return false;
+  }
+  std::optional<uint32_t> count = needs_amount ? ParseCount(amount) : std::optional<uint32_t>(0);
+  if (!count || (!needs_amount && !amount.empty()) || !rest.empty()) {
+    *error = needs_amount ? "frame " + std::string(when) + " wants one number" : "frame " + std::string(when) + " takes no number";
+    return false;
+  }
+  *rule = FirstFrameRule{kind, *count};
+  return true;
+}
+
+bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::string* error) {
+  std::string_view rest = line;
+  std::string_view command = TakeWord(rest);
+  if (command == "frame") {
+    if (*frame_seen) {
+      *error = "a second frame line";
+      return false;
+    }
+    *frame_seen = true;
+    return ParseFrameRule(rest, &script->first_frame, error);
+  }
+  if (command == "wait") {
+    std::optional<uint32_t> milliseconds = ParseCount(TakeWord(rest));
+    if (!milliseconds || !rest.empty()) {
+      *error = "wait wants one number of milliseconds";
+      return false;
+    }
+    UiStep step;
+    step.milliseconds = *milliseconds;
+    script->steps.push_back(std::move(step));
+    return true;
+  }
+  UiStep step;
+  step.kind = UiStep::Kind::kCall;
+  if (command == "show" || command == "hide" || command == "close") {
+    if (!rest.empty()) {
+      *error = std::string(command) + " takes nothing more";
+      return false;
+    }
+    step.channel = kWindowManagerChannel;
+    step.method = std::string(command);
+  } else if (command == "window") {
+    step.channel = kMultiWindowChannel;
+    step.method = kCreateWindowMethod;
+    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
+    if (!arguments) {
+      return false;
+    }
+    step.arguments = std::move(*arguments);
+  } else if (command == "call") {
+    step.channel = std::string(TakeWord(rest));
+    step.method = std::string(TakeWord(rest));
+    if (step.channel.empty() || step.method.empty()) {
+      *error = "call wants a channel, a method and optionally a value";
+      return false;
+    }
+    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
+    if (!arguments) {
+      return false;
+    }
+    step.arguments = std::move(*arguments);
+  } else {
+    *error = "unknown command " + std::string(command);
+    return false;
+  }
+  script->steps.push_back(std::move(step));
+  return true;
+}
+
+}  // namespace
+
+std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error) {
+  UiScript script;
+  bool frame_seen = false;
+  size_t line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    size_t end = text.find('\n');
+    std::string_view line = TrimSpace(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.empty() || line.front() == '#') {
+      continue;
+    }
+    std::string line_error;
+    if (!ParseLine(line, &script, &frame_seen, &line_error)) {
+      *error = "line " + std::to_string(line_number) + ": " + line_error;
+      return std::nullopt;
+    }
+  }
+  return script;
+}

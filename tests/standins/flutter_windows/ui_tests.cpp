@@ -1,0 +1,263 @@
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+#include <flutter/standard_method_codec.h>
+#include <flutter_windows.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/standins/flutter_windows/standin_test_fixture.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string EngineLine(int engine, const std::string& what) {
+  return "engine " + std::to_string(engine) + " " + what;
+}
+
+// ---- Channel calls of the script ----
+
+struct HostChannel {
+  std::vector<std::string> methods;
+  std::vector<flutter::EncodableValue> arguments;
+  int responses_per_message = 1;
+  std::vector<uint8_t> reply;
+};
+
+void OnHostMessage(FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message, void* user_data) {
+  auto* channel = static_cast<HostChannel*>(user_data);
+  std::unique_ptr<flutter::MethodCall<flutter::EncodableValue>> call =
+      flutter::StandardMethodCodec::GetInstance().DecodeMethodCall(message->message, message->message_size);
+  ASSERT_NE(call, nullptr);
+  channel->methods.push_back(call->method_name());
+  channel->arguments.push_back(*call->arguments());
+  for (int i = 0; i < channel->responses_per_message; ++i) {
+    FlutterDesktopMessengerSendResponse(messenger, message->response_handle, channel->reply.data(),
+                                        channel->reply.size());
+  }
+}
+
+std::vector<uint8_t> SuccessEnvelope(const flutter::EncodableValue& value) {
+  return *flutter::StandardMethodCodec::GetInstance().EncodeSuccessEnvelope(&value);
+}
+
+TEST_F(StandinEngineTest, ScriptCallReachesTheHostHandlerAndTheReplyComesBackIntoTheReport) {
+  Controller controller = CreateController(
+      "frame never\n"
+      "call test/echo ping {\"dx\": 5, \"dy\": -3}\n"
+      "call test/echo list [1, 5000000000, 1.5, \"a \\\"quoted\\\" text\", null, true]\n");
+  ASSERT_NE(controller, nullptr);
+  HostChannel channel;
+  channel.reply = SuccessEnvelope(flutter::EncodableValue(flutter::EncodableList{
+      flutter::EncodableValue(42), flutter::EncodableValue(std::string("x"))}));
+  FlutterDesktopMessengerSetCallback(FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())),
+                                     "test/echo", OnHostMessage, &channel);
+  int engine = report_.NewestEngine();
+
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  EXPECT_THAT(channel.methods, ElementsAre("ping", "list"));
+  ASSERT_EQ(channel.arguments.size(), 2u);
+  EXPECT_EQ(channel.arguments[0],
+            flutter::EncodableValue(flutter::EncodableMap{
+                {flutter::EncodableValue(std::string("dx")), flutter::EncodableValue(5)},
+                {flutter::EncodableValue(std::string("dy")), flutter::EncodableValue(-3)}}));
+  EXPECT_EQ(channel.arguments[1], flutter::EncodableValue(flutter::EncodableList{
+                                      flutter::EncodableValue(1), flutter::EncodableValue(int64_t{5000000000}),
+                                      flutter::EncodableValue(1.5),
+                                      flutter::EncodableValue(std::string("a \"quoted\" text")),
+                                      flutter::EncodableValue(), flutter::EncodableValue(true)}));
+  EXPECT_THAT(report_.EngineLines(engine),
+              ::testing::IsSupersetOf({"reply test/echo ping success [42, \"x\"]",
+                                       "reply test/echo list success [42, \"x\"]"}));
+}
+
+TEST_F(StandinEngineTest, ReplyOutcomesAsTheReportShowsThem) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> reply;
+    int responses;
+    std::string expected;
+  };
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  flutter::EncodableValue details(7);
+  const Case cases[] = {
+      {"success without value", *codec.EncodeSuccessEnvelope(), 1, "success null"},
+      {"error", *codec.EncodeErrorEnvelope("bad", "went wrong", &details), 1, "error \"bad\" \"went wrong\" 7"},
+      {"not implemented", {}, 1, "notimplemented"},
+      {"garbage", {9, 9, 9}, 1, "malformed"},
+      {"second response dropped", *codec.EncodeSuccessEnvelope(), 2, "success null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller controller = CreateController("frame never\ncall test/outcome try\n");
+    ASSERT_NE(controller, nullptr);
+    HostChannel channel;
+    channel.reply = c.reply;
+    channel.responses_per_message = c.responses;
+    FlutterDesktopMessengerSetCallback(
+        FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())), "test/outcome",
+        OnHostMessage, &channel);
+    int engine = report_.NewestEngine();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+    PumpMessagesFor(50ms);
+    EXPECT_THAT(report_.EngineLines(engine),
+                ElementsAre("run main", "reply test/outcome try " + c.expected, "script-done"));
+  }
+}
+
+TEST_F(StandinEngineTest, CallsOnChannelsWithoutHandlerAreNotImplemented) {
+  Controller controller = CreateController("frame never\ncall test/gone first\ncall test/nobody second\n");
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopMessengerRef messenger =
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get()));
+  HostChannel channel;
+  FlutterDesktopMessengerSetCallback(messenger, "test/gone", OnHostMessage, &channel);
+  FlutterDesktopMessengerSetCallback(messenger, "test/gone", nullptr, nullptr);
+  int engine = report_.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  EXPECT_TRUE(channel.methods.empty());
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "reply test/gone first notimplemented",
+                                                       "reply test/nobody second notimplemented", "script-done"));
+}
+
+TEST_F(StandinEngineTest, WaitDelaysTheNextStep) {
+  Controller controller = CreateController("frame never\nwait 300\ncall test/late now\n");
+  ASSERT_NE(controller, nullptr);
+  int engine = report_.NewestEngine();
+  PumpMessagesFor(150ms);
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main"));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+}
+
+// ---- Messages from the host to the UI ----
+
+struct ReplyLog {
+  int calls = 0;
+  std::vector<uint8_t> reply;
+};
+
+void RecordReply(const uint8_t* data, size_t size, void* user_data) {
+  auto* log = static_cast<ReplyLog*>(user_data);
+  ++log->calls;
+  log->reply.assign(data, data + size);
+}
+
+TEST_F(StandinEngineTest, HostMessagesToTheUiAreAnsweredLaterOnTheUiThread) {
+  Controller controller = CreateController("frame never\n");
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopMessengerRef messenger =
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get()));
+  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
+  std::vector<uint8_t> link_call = *codec.EncodeMethodCall(flutter::MethodCall<flutter::EncodableValue>(
+      "onLink", std::make_unique<flutter::EncodableValue>(flutter::EncodableList{
+                    flutter::EncodableValue(std::string("quillmor://connect/12")),
+                    flutter::EncodableValue(std::string("--x"))})));
+  ReplyLog unknown_channel;
+  ReplyLog link;
+  ASSERT_TRUE(FlutterDesktopMessengerSendWithReply(messenger, "nobody/listens", link_call.data(), link_call.size(),
+                                                   RecordReply, &unknown_channel));
+  ASSERT_TRUE(FlutterDesktopMessengerSendWithReply(messenger, "uni_links_desktop", link_call.data(), link_call.size(),
+                                                   RecordReply, &link));
+  EXPECT_EQ(unknown_channel.calls + link.calls, 0);
+
+  ASSERT_TRUE(PumpMessagesUntil([&] { return link.calls == 1 && unknown_channel.calls == 1; }, 5s));
+  EXPECT_TRUE(unknown_channel.reply.empty());
+  EXPECT_EQ(link.reply, *codec.EncodeSuccessEnvelope());
+  EXPECT_TRUE(report_.Has(EngineLine(report_.NewestEngine(), "link quillmor://connect/12 --x")));
+}
+
+// ---- Frames and the next-frame callback ----
+
+void CountFrame(void* user_data) {
+  ++*static_cast<int*>(user_data);
+}
+
+void Nudge(HWND view) {
+  RECT bounds{};
+  GetWindowRect(view, &bounds);
+  constexpr UINT kFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
+  SetWindowPos(view, nullptr, 0, 0, 0, bounds.bottom - bounds.top, kFlags);
+  SetWindowPos(view, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top, kFlags);
+}
+
+TEST_F(StandinEngineTest, FirstFrameComesWhenTheScriptSaysAndCallsTheNextFrameCallbackOnce) {
+  struct Case {
+    const char* script;
+    int redraws;
+    bool nudge;
+    bool renders;
+  };
+  const Case cases[] = {
+      {"frame now\n", 0, false, true},
+      {"frame after 200\n", 0, false, true},
+      {"frame redraws 2\n", 1, false, false},
+      {"frame redraws 2\n", 2, false, true},
+      {"frame nudge\n", 2, false, false},
+      {"frame nudge\n", 0, true, true},
+      {"frame never\n", 3, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " redraws " + std::to_string(c.redraws) + (c.nudge ? " nudged" : ""));
+    Controller controller = CreateController(c.script);
+    ASSERT_NE(controller, nullptr);
+    int engine = report_.NewestEngine();
+    int frames = 0;
+    FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopViewControllerGetEngine(controller.get()), CountFrame,
+                                             &frames);
+    for (int i = 0; i < c.redraws; ++i) {
+      FlutterDesktopViewControllerForceRedraw(controller.get());
+    }
+    if (c.nudge) {
+      Nudge(FlutterDesktopViewGetHWND(FlutterDesktopViewControllerGetView(controller.get())));
+    }
+    // Never from inside the host's own call.
+    EXPECT_EQ(frames, 0);
+    PumpMessagesUntil([&] { return frames != 0; }, 600ms);
+    EXPECT_EQ(frames, c.renders ? 1 : 0);
+    EXPECT_EQ(report_.Has(EngineLine(engine, "first-frame")), c.renders);
+
+    if (c.renders) {
+      // Later frames leave a callback that already ran alone.
+      FlutterDesktopViewControllerForceRedraw(controller.get());
+      PumpMessagesFor(50ms);
+      EXPECT_EQ(frames, 1);
+    }
+  }
+}
+
+TEST_F(StandinEngineTest, ForcedRedrawsAndNudgesAreReported) {
+  Controller controller = CreateController("frame never\n");
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopViewControllerForceRedraw(controller.get());
+  Nudge(FlutterDesktopViewGetHWND(FlutterDesktopViewControllerGetView(controller.get())));
+  FlutterDesktopEngineReloadSystemFonts(FlutterDesktopViewControllerGetEngine(controller.get()));
+  int engine = report_.NewestEngine();
+  controller.reset();
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "redraw", "nudge", "fonts-reloaded", "shutdown"));
+}
+
+TEST_F(StandinEngineTest, ANewNextFrameCallbackAfterTheFirstFrameRunsOnTheNextFrame) {
+  Controller controller = CreateController("frame now\n");
+  ASSERT_NE(controller, nullptr);
+  int engine = report_.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "first-frame")); }, 5s));
+  int frames = 0;
+  FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopViewControllerGetEngine(controller.get()), CountFrame,
+                                           &frames);
+  PumpMessagesFor(50ms);
+  EXPECT_EQ(frames, 0);
+  FlutterDesktopViewControllerForceRedraw(controller.get());
+  EXPECT_TRUE(PumpMessagesUntil([&] { return frames == 1; }, 5s));
+}
+
+}  // namespace
