@@ -1,0 +1,52 @@
+#include "flutter_host/plugin_registration.h"
+
+#include <flutter/flutter_view_controller.h>
+#include <plugin_registrants.h>
+
+namespace {
+
+struct PluginEntry {
+  const char* registrar_key;
+  void (*register_with_registrar)(FlutterDesktopPluginRegistrarRef registrar);
+};
+
+const PluginEntry kMainWindowPlugins[] = {
+    {"DesktopDropPlugin", DesktopDropPluginRegisterWithRegistrar},
+    {"DesktopMultiWindowPlugin", DesktopMultiWindowPluginRegisterWithRegistrar},
+    {"FileSelectorWindows", FileSelectorWindowsRegisterWithRegistrar},
+    {"CorbelinPlugin", CorbelinPluginRegisterWithRegistrar},
+    {"DarnstepPluginCApi", DarnstepPluginCApiRegisterWithRegistrar},
+    {"ScreenRetrieverPlugin", ScreenRetrieverPluginRegisterWithRegistrar},
+    {"VelmoraPluginCApi", VelmoraPluginCApiRegisterWithRegistrar},
+    {"UniLinksDesktopPlugin", UniLinksDesktopPluginRegisterWithRegistrar},
+    {"UrlLauncherWindows", UrlLauncherWindowsRegisterWithRegistrar},
+    {"WindowManagerPlugin", WindowManagerPluginRegisterWithRegistrar},
+    {"WindowSizePlugin", WindowSizePluginRegisterWithRegistrar},
+};
+
+// Secondary windows know the Velmora renderer under its key without "CApi".
+const PluginEntry kSubWindowPlugins[] = {
+    {"VelmoraPlugin", VelmoraPluginCApiRegisterWithRegistrar},
+    {"DarnstepPluginCApi", DarnstepPluginCApiRegisterWithRegistrar},
+};
+
+template <size_t count>
+void RegisterPlugins(flutter::PluginRegistry* registry, const PluginEntry (&plugins)[count]) {
+  for (const PluginEntry& plugin : plugins) {
+    FlutterDesktopPluginRegistrarRef registrar = registry->GetRegistrarForPlugin(plugin.registrar_key);
+    if (registrar != nullptr) plugin.register_with_registrar(registrar);
+  }
+}
+
+}  // namespace
+
+void RegisterAllPlugins(flutter::PluginRegistry* registry) {
+  RegisterPlugins(registry, kMainWindowPlugins);
+}
+
+void RegisterSubWindowPlugins(void* controller) {
+  if (controller == nullptr) return;
+  flutter::FlutterEngine* engine = static_cast<flutter::FlutterViewController*>(controller)->engine();
+  if (engine == nullptr) return;
+  RegisterPlugins(engine, kSubWindowPlugins);
+}

@@ -1,0 +1,129 @@
+#include "flutter_host/plugin_registration.h"
+
+#include <flutter/flutter_view_controller.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/app_bundle.h"
+#include "tests/flutter_host/child_cases.h"
+#include "tests/flutter_host/flutter_window_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+struct Plugin {
+  std::string key;
+  std::string library;
+};
+
+const std::vector<Plugin> kMainWindowPlugins = {
+    {"DesktopDropPlugin", "desktop_drop_plugin"},
+    {"DesktopMultiWindowPlugin", "desktop_multi_window_plugin"},
+    {"FileSelectorWindows", "file_selector_windows_plugin"},
+    {"CorbelinPlugin", "corbelin_plugin"},
+    {"DarnstepPluginCApi", "darnstep_plugin"},
+    {"ScreenRetrieverPlugin", "screen_retriever_plugin"},
+    {"VelmoraPluginCApi", "velmora_plugin"},
+    {"UniLinksDesktopPlugin", "uni_links_desktop_plugin"},
+    {"UrlLauncherWindows", "url_launcher_windows_plugin"},
+    {"WindowManagerPlugin", "window_manager_plugin"},
+    {"WindowSizePlugin", "window_size_plugin"},
+};
+
+// The report lines of one engine that start with prefix ("registrar ", "plugin ").
+std::vector<std::string> LinesStartingWith(const UiReport& report, int engine, const std::string& prefix) {
+  std::vector<std::string> lines;
+  for (const std::string& line : report.EngineLines(engine)) {
+    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> RegistrarLines(const std::vector<Plugin>& plugins) {
+  std::vector<std::string> lines;
+  for (const Plugin& plugin : plugins) lines.push_back("registrar " + plugin.key);
+  return lines;
+}
+
+// A plugin line names the library whose function got the registrar of that key.
+std::vector<std::string> PluginLines(const std::vector<Plugin>& plugins) {
+  std::vector<std::string> lines;
+  for (const Plugin& plugin : plugins) lines.push_back("plugin " + plugin.library + " " + plugin.key);
+  return lines;
+}
+
+using MainWindowRegistrationTest = FlutterWindowTest;
+
+TEST_F(MainWindowRegistrationTest, AsksForTheElevenKeysInOrderAndGivesEachRegistrarToItsOwnPlugin) {
+  ASSERT_TRUE(OpenWindow("frame now\n"));
+
+  EXPECT_THAT(LinesStartingWith(report, 1, "registrar"), ElementsAreArray(RegistrarLines(kMainWindowPlugins)));
+  EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(kMainWindowPlugins)));
+}
+
+// Hands the engine's registrars on, except none for one key.
+class RegistryWithoutKey : public flutter::PluginRegistry {
+ public:
+  RegistryWithoutKey(flutter::PluginRegistry* registry, std::string missing_key)
+      : registry(registry), missing_key(std::move(missing_key)) {}
+
+  FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(const std::string& key) override {
+    return key == missing_key ? nullptr : registry->GetRegistrarForPlugin(key);
+  }
+
+ private:
+  flutter::PluginRegistry* registry;
+  std::string missing_key;
+};
+
+TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
+  ASSERT_TRUE(WriteUiData(folder, L"data", "frame now\n"));
+  flutter::FlutterViewController controller(800, 600, AppBundle(folder.PathOf(L"data")));
+  ASSERT_NE(controller.engine(), nullptr);
+  RegistryWithoutKey registry(controller.engine(), "CorbelinPlugin");
+
+  RegisterAllPlugins(&registry);
+
+  std::vector<Plugin> registered;
+  for (const Plugin& plugin : kMainWindowPlugins) {
+    if (plugin.key != "CorbelinPlugin") registered.push_back(plugin);
+  }
+  EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(registered)));
+}
+
+TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrEngineRegistersNothing) {
+  ASSERT_TRUE(WriteUiData(folder, L"data", "not a script\n"));
+  flutter::FlutterViewController failed(800, 600, AppBundle(folder.PathOf(L"data")));
+  ASSERT_EQ(failed.engine(), nullptr);
+
+  RegisterSubWindowPlugins(nullptr);
+  RegisterSubWindowPlugins(&failed);
+
+  EXPECT_THAT(LinesStartingWith(report, 1, "registrar"), testing::IsEmpty());
+}
+
+TEST(SubWindowRegistrationTest, EachSecondaryWindowGetsTheTwoTextureRenderersFromItsOwnEngine) {
+  TempFolder folder;
+  UiReport report(folder);
+  ProcessResult child = RunChildCase(folder, kRunScriptCase, "frame now\nwindow\nwindow\n", report);
+  ASSERT_TRUE(child.started);
+  ASSERT_EQ(child.exit_code, 0u) << child.standard_error;
+
+  EXPECT_TRUE(report.Has("engine 1 window-created 1"));
+  EXPECT_TRUE(report.Has("engine 1 window-created 2"));
+  for (int engine : {2, 3}) {
+    SCOPED_TRACE(engine);
+    EXPECT_THAT(LinesStartingWith(report, engine, "registrar"),
+                ElementsAre("registrar VelmoraPlugin", "registrar DarnstepPluginCApi"));
+    EXPECT_THAT(LinesStartingWith(report, engine, "plugin "),
+                ElementsAre("plugin velmora_plugin VelmoraPlugin", "plugin darnstep_plugin DarnstepPluginCApi"));
+  }
+  EXPECT_THAT(LinesStartingWith(report, 1, "registrar"), ElementsAreArray(RegistrarLines(kMainWindowPlugins)));
+}
+
+}  // namespace
