@@ -12,17 +12,21 @@
 
 class Win32Window {
  public:
+  // Counts the object among the live Win32Window objects; no native window yet.
   Win32Window();
-  // Lowers the object count, then tears down: the base operations only are reached here.
+  // Lowers the object count, then tears down: the base operations only are reached here,
+  // so a derived class releases in its own destructor what its OnClosing would.
   virtual ~Win32Window();
 
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
 
   // Creates the hidden native window at origin and size (96-DPI units, scaled by the DPI
-  // of the monitor at the unscaled origin); without show_in_taskbar the window gets no
-  // taskbar button (needs COM on the thread). True when the window exists and OnOpened
-  // returned true. The object must not move while it has a native window.
+  // of the monitor at the unscaled origin), after tearing down any window the object has.
+  // Without show_in_taskbar the window gets no taskbar button (needs COM on the thread).
+  // True when the window exists and OnOpened returned true; on false a window may remain,
+  // to be destroyed by Teardown or the destructor. The object must not move while it has
+  // a native window.
   bool Open(const std::wstring& title, const WindowOrigin& origin, const WindowExtent& size,
             bool show_in_taskbar);
 
@@ -33,27 +37,30 @@ class Win32Window {
   // With true, the destruction of the window ends the thread's message loop.
   void SetExitOnClose(bool exit_on_close);
 
-  // The native window, or null.
+  // The native window, or null. Already set inside the creating call of Open.
   HWND Handle() const;
 
-  // The client rectangle of the native window; only while it exists.
+  // The client rectangle of the native window; empty when there is none.
   RECT ClientBounds() const;
 
   // Makes child the content: re-parented into this window, filling its client area
-  // from now on, and focused.
+  // from now on, and focused. The child's styles are left as they are.
   void AttachContent(HWND child);
 
-  // The window procedure of the window class.
+  // The window procedure of the window class: links the native window to the object
+  // that creates it, then hands every later message to its HandleMessage.
   static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
  protected:
-  // Every message after WM_NCCREATE. An override passes on what it does not consume.
+  // Every message after WM_NCCREATE. The base ends the message loop on WM_DESTROY when
+  // asked to, keeps the content filling the client area, follows DPI changes and focuses
+  // the content on activation. An override passes on what it does not consume.
   virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  // Called at the end of Open once the native window exists; an override calls the base
-  // first and fails when it fails.
+  // Called at the end of Open once the native window exists; the base returns true. An
+  // override calls the base first and fails when it fails.
   virtual bool OnOpened();
-  // Called at the start of every Teardown, also with no window left; an override ends by
-  // calling the base.
+  // Called at the start of every Teardown, also with no window left; the base does
+  // nothing. An override copes with a missing window and ends by calling the base.
   virtual void OnClosing();
 
  private:

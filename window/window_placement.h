@@ -2,6 +2,8 @@
 #ifndef WINDOW_WINDOW_PLACEMENT_H_
 #define WINDOW_WINDOW_PLACEMENT_H_
 
+#include <windows.h>
+
 #include <cstdint>
 
 struct WindowOrigin {
@@ -16,11 +18,19 @@ struct WindowExtent {
 
 // Replaces origin and size by the work area of the monitor nearest to the rectangle they
 // describe (the primary monitor if none), or by (0, 0) 1280 x 984 without monitor
-// information.
+// information. The work area is taken in the system's physical pixels, unconverted.
 void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size);
 
 // Moves the origin right or down into that work area and shrinks the size so the window
 // does not overhang its right or bottom edge. The origin never moves left or up.
+// Comparisons are made on unsigned values, the work-area edges included.
 void FitToWorkArea(WindowOrigin& origin, WindowExtent& size);
+
+// How the two operations above read a monitor's work area: GetMonitorInfoW.
+using MonitorInfoQuery = BOOL(WINAPI*)(HMONITOR monitor, LPMONITORINFO info);
+
+// The same operations with the monitor information read through query.
+void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query);
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query);
 
 #endif  // WINDOW_WINDOW_PLACEMENT_H_

@@ -1,0 +1,144 @@
+// Cases that move the foreground window or the keyboard focus, which the whole display
+// shares: they run one at a time.
+#include "window/win32_window.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/window/recording_window.h"
+#include "window/owned_handles.h"
+
+namespace {
+
+constexpr wchar_t kForegroundRequest[] = L"SET_FOREGROUND_WINDOW";
+
+void SetForegroundRequest(const wchar_t* value) {
+  ASSERT_EQ(0, _wputenv_s(kForegroundRequest, value));
+  ASSERT_TRUE(SetEnvironmentVariableW(kForegroundRequest, value));
+}
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[64];
+  DWORD length = GetEnvironmentVariableW(name, value, 64);
+  return length == 0 || length >= 64 ? std::wstring() : std::wstring(value, length);
+}
+
+// Whether a child process started now inherits the variable.
+bool ChildInherits(const wchar_t* name) {
+  wchar_t own_path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, own_path, MAX_PATH);
+  std::wstring folder(own_path, length);
+  folder.resize(folder.find_last_of(L'\\') + 1);
+  std::wstring program = folder + L"window_environment_probe.exe";
+  std::wstring command_line = L"\"" + program + L"\" " + name;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &process));
+  UniqueKernelHandle process_handle(process.hProcess);
+  UniqueKernelHandle thread_handle(process.hThread);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000));
+  DWORD exit_code = 2;
+  GetExitCodeProcess(process.hProcess, &exit_code);
+  EXPECT_NE(2u, exit_code);
+  return exit_code == 1;
+}
+
+TEST(ForegroundRequest, OneBringsTheFirstWindowForwardAndIsThenGone) {
+  SetForegroundRequest(L"1");
+  RecordingWindow first;
+  ASSERT_TRUE(first.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  EXPECT_EQ(first.Handle(), GetForegroundWindow());
+
+  EXPECT_EQ(nullptr, _wgetenv(kForegroundRequest));
+  EXPECT_EQ(0u, GetEnvironmentVariableW(kForegroundRequest, nullptr, 0));
+  EXPECT_FALSE(ChildInherits(kForegroundRequest));
+
+  RecordingWindow second;
+  ASSERT_TRUE(second.Open(TestWindowTitle() + L" second", kTestOrigin, kTestSize, true));
+  EXPECT_EQ(first.Handle(), GetForegroundWindow());
+}
+
+TEST(ForegroundRequest, AnyOtherValueIsLeftAlone) {
+  for (const wchar_t* value : {L"true", L"11", L"0", L" 1"}) {
+    SCOPED_TRACE(testing::Message() << "value \"" << std::wstring(value) << "\"");
+    SetForegroundRequest(value);
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+    EXPECT_NE(window.Handle(), GetForegroundWindow());
+    EXPECT_EQ(std::wstring(value), EnvironmentValue(kForegroundRequest));
+    EXPECT_TRUE(ChildInherits(kForegroundRequest));
+  }
+}
+
+// ---- Content ----
+
+// A child window to host, created under a scratch parent as a view would be.
+class ContentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+    scratch_parent.Reset(CreateWindowExW(0, L"STATIC", L"scratch", WS_POPUP, 0, 0, 50, 50,
+                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(scratch_parent);
+    content = CreateWindowExW(0, L"STATIC", L"content", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20,
+                              scratch_parent.Get(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, content);
+  }
+
+  void ExpectContentFillsClientArea() {
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    RECT placed = RectInParent(content);
+    EXPECT_EQ(client.left, placed.left);
+    EXPECT_EQ(client.top, placed.top);
+    EXPECT_EQ(client.right, placed.right);
+    EXPECT_EQ(client.bottom, placed.bottom);
+  }
+
+  UniqueWindow scratch_parent;
+  RecordingWindow window;
+  HWND content = nullptr;  // destroyed with its parent
+};
+
+TEST_F(ContentTest, AttachContentReparentsFillsTheClientAreaAndFocuses) {
+  window.AttachContent(content);
+  EXPECT_EQ(window.Handle(), GetParent(content));
+  ExpectContentFillsClientArea();
+  EXPECT_EQ(content, GetFocus());
+}
+
+TEST_F(ContentTest, ContentFollowsResizeMinimiseAndRestore) {
+  window.AttachContent(content);
+  SetWindowPos(window.Handle(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ExpectContentFillsClientArea();
+
+  ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+  ShowWindow(window.Handle(), SW_SHOWMINNOACTIVE);
+  RECT minimised = RectInParent(content);
+  EXPECT_EQ(0, minimised.right - minimised.left);
+  EXPECT_EQ(0, minimised.bottom - minimised.top);
+
+  ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+  ExpectContentFillsClientArea();
+  RECT restored = RectInParent(content);
+  EXPECT_GT(restored.right - restored.left, 0);
+}
+
+TEST_F(ContentTest, ActivationEitherWayFocusesTheContent) {
+  window.AttachContent(content);
+  for (WPARAM state : {WA_ACTIVE, WA_INACTIVE}) {
+    SCOPED_TRACE(state);
+    SetFocus(nullptr);
+    ASSERT_NE(content, GetFocus());
+    EXPECT_EQ(0, SendMessageW(window.Handle(), WM_ACTIVATE, state, 0));
+    EXPECT_EQ(content, GetFocus());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "window/window_class.h"
+
+#include <string>
+
+#include "window/win32_window.h"
+
+namespace {
+
+constexpr wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+constexpr wchar_t kIconFileRelativePath[] = L"data\\flutter_assets\\assets\\icon.ico";
+constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+HICON cached_icon = nullptr;
+
+std::wstring IconFilePath() {
+  wchar_t module_path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, module_path, MAX_PATH);
+  if (length == 0) {
+    return {};
+  }
+  std::wstring path(module_path, length);
+  size_t separator = path.find_last_of(L"\\/");
+  if (separator == std::wstring::npos) {
+    return {};
+  }
+  path.resize(separator + 1);
+  path += kIconFileRelativePath;
+  return path;
+}
+
+bool IsPlainFile(const std::wstring& path, FileAttributesQuery query) {
+  DWORD attributes = query(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotAPlainFile) == 0;
+}
+
+}  // namespace
+
+const wchar_t* WindowClassName() {
+  return kWindowClassName;
+}
+
+HICON LoadWindowIcon() {
+  return LoadWindowIcon(&GetFileAttributesW);
+}
+
+HICON LoadWindowIcon(FileAttributesQuery query) {
+  if (cached_icon != nullptr) {
+    return cached_icon;
+  }
+  std::wstring path = IconFilePath();
+  if (path.empty() || !IsPlainFile(path, query)) {
+    return nullptr;
+  }
+  cached_icon = static_cast<HICON>(
+      LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+  return cached_icon;
+}
+
+void ReleaseWindowIcon() {
+  if (cached_icon != nullptr) {
+    DestroyIcon(cached_icon);
+    cached_icon = nullptr;
+  }
+}
+
+WindowClassRegistry& WindowClassRegistry::Instance() {
+  static WindowClassRegistry registry;
+  return registry;
+}
+
+const wchar_t* WindowClassRegistry::EnsureRegistered() {
+  if (registered) {
+    return kWindowClassName;
+  }
+  WNDCLASSW window_class{};
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = WindowClassName();
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.cbClsExtra = 0;
+  window_class.cbWndExtra = 0;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hIcon = LoadWindowIcon();
+  if (window_class.hIcon == nullptr) {
+    window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(kFallbackIconResource));
+  }
+  window_class.lpfnWndProc = Win32Window::WindowProcedure;
+  RegisterClassW(&window_class);
+  registered = true;
+  return kWindowClassName;
+}
+
+void WindowClassRegistry::Unregister() {
+  UnregisterClassW(kWindowClassName, nullptr);
+  registered = false;
+  ReleaseWindowIcon();
+}
