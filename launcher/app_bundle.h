@@ -10,7 +10,10 @@ struct AppBundle {
   // The three paths are the folder with a fixed suffix each; the folder is used as given
   // and no file is touched. A relative folder is resolved by the embedding against the
   // executable's folder.
-  explicit AppBundle(const std::wstring& folder);
+  explicit AppBundle(const std::wstring& folder)
+      : assets_path(folder + L"\\flutter_assets"),
+        icu_data_path(folder + L"\\icudtl.dat"),
+        aot_library_path(folder + L"\\app.so") {}
 
   std::wstring assets_path;
   std::wstring icu_data_path;
