@@ -73,7 +73,19 @@ testbed_desktop_running() {
 }
 
 testbed_down() {
-  [ -n "${TESTBED_WINESERVER_PID:-}" ] && { wineserver -k >/dev/null 2>&1; kill "$TESTBED_WINESERVER_PID" 2>/dev/null; wait "$TESTBED_WINESERVER_PID" 2>/dev/null; }
+  # Runs from EXIT traps under set -e: nothing here may decide the caller's exit status.
+  if [ -n "${TESTBED_WINESERVER_PID:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    kill "$TESTBED_WINESERVER_PID" 2>/dev/null || true
+    wait "$TESTBED_WINESERVER_PID" 2>/dev/null || true
+  fi
+  if [ -n "${TESTBED_XVFB_PID:-}" ]; then
+    kill "$TESTBED_XVFB_PID" 2>/dev/null || true
+    wait "$TESTBED_XVFB_PID" 2>/dev/null || true
+  fi
+  TESTBED_WINESERVER_PID= TESTBED_XVFB_PID=
+  return 0
+}
   [ -n "${TESTBED_XVFB_PID:-}" ] && { kill "$TESTBED_XVFB_PID" 2>/dev/null; wait "$TESTBED_XVFB_PID" 2>/dev/null; }
   TESTBED_WINESERVER_PID= TESTBED_XVFB_PID=
 }

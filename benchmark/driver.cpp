@@ -1,0 +1,537 @@
+// The launch benchmark's driver: runs quillmor.exe and the floor programs side by side,
+// alternating run by run, and prints one table of medians, spreads and ratios.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "benchmark/child_process.h"
+#include "benchmark/floor_window.h"
+#include "benchmark/linux_process.h"
+#include "benchmark/message_hook.h"
+#include "benchmark/report_tail.h"
+#include "benchmark/result_table.h"
+
+namespace {
+
+// What the benchmark knows of the product and its stand-ins.
+constexpr wchar_t kMainWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
+constexpr wchar_t kMainWindowTitle[] = L"TessmarnRemote";
+constexpr WPARAM kWatchdogTimerId = 64277;
+// The UI reports "engine N first-frame"; the window floor imitates it.
+constexpr char kFirstFrameMarker[] = "first-frame";
+constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
+constexpr wchar_t kCoreAnswerVariable[] = L"STANDIN_CORE_ANSWER";
+constexpr wchar_t kCoreTakesLaunch[] = L"null";
+constexpr wchar_t kLinkPrefix[] = L"tessmarnremote://bench/run-";
+
+constexpr DWORD kLaunchTimeoutMs = 15000;
+constexpr DWORD kCloseTimeoutMs = 5000;
+constexpr DWORD kPollMs = 1;
+// After the first frame the watchdog has one tick left; idle counts start once it is due.
+constexpr DWORD kSettleMs = 500;
+
+struct Options {
+  std::wstring product;
+  std::wstring floor_exit;
+  std::wstring floor_window;
+  std::wstring hook;
+  std::wstring work;
+  int runs = 15;
+  int idle_runs = 5;
+  int idle_ms = 3000;
+  bool self_check = false;
+  std::wstring cases = L"core,handoff,window,idle";
+};
+
+struct WindowProgram {
+  std::wstring path;
+  const wchar_t* window_class;
+  const wchar_t* title;
+};
+
+struct WindowLaunch {
+  ChildProcess child;
+  HWND window = nullptr;
+  double created_ms = -1;
+  double frame_ms = -1;
+  double visible_ms = -1;
+};
+
+std::vector<std::string> notes;
+
+void Note(const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof(text), format, arguments);
+  va_end(arguments);
+  notes.push_back(text);
+  std::fprintf(stderr, "bench: %s\n", text);
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) {
+    narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
+  }
+  return narrow;
+}
+
+// Runs `measure(true)` for the case and `measure(false)` for its floor, the case first in
+// even rounds, so that neither always follows the other.
+template <typename Measure>
+void Alternate(int round, Measure measure) {
+  bool case_first = round % 2 == 0;
+  measure(case_first);
+  measure(!case_first);
+}
+
+bool StartReporting(const std::wstring& program, const std::vector<std::wstring>& arguments, const ReportTail* report,
+                    ChildProcess* child) {
+  ScopedEnvironment environment;
+  if (report != nullptr) {
+    environment.Set(kReportVariable, report->path());
+  }
+  return StartChild(program, arguments, child);
+}
+
+// Start to exit of a program that is expected to end by itself with `expected_exit`.
+bool TimeToExit(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD expected_exit,
+                double* elapsed_ms) {
+  ChildProcess child;
+  if (!StartReporting(program, arguments, nullptr, &child)) {
+    Note("cannot start %s", Narrow(program).c_str());
+    return false;
+  }
+  double exit_ms = 0;
+  DWORD exit_code = 0;
+  if (!WaitForExit(child, kLaunchTimeoutMs, &exit_ms, &exit_code)) {
+    Note("%s did not exit within %lu ms", Narrow(program).c_str(), kLaunchTimeoutMs);
+    KillChild(child);
+    return false;
+  }
+  if (exit_code != expected_exit) {
+    Note("%s exited with %lu, expected %lu", Narrow(program).c_str(), exit_code, expected_exit);
+  }
+  *elapsed_ms = exit_ms - child.start_ms;
+  return true;
+}
+
+// Starts a window program and follows it until its window exists, is visible and has
+// reported its first frame.
+bool LaunchToWindow(const WindowProgram& program, ReportTail* report, MessageHook* hook, WindowLaunch* launch) {
+  report->Restart();
+  if (!StartReporting(program.path, {}, report, &launch->child)) {
+    Note("cannot start %s", Narrow(program.path).c_str());
+    return false;
+  }
+  double deadline = launch->child.start_ms + kLaunchTimeoutMs;
+  for (;;) {
+    if (WaitForSingleObject(launch->child.process.Get(), kPollMs) == WAIT_OBJECT_0) {
+      DWORD exit_code = 0;
+      GetExitCodeProcess(launch->child.process.Get(), &exit_code);
+      Note("%s exited with %lu before its window was up", Narrow(program.path).c_str(), exit_code);
+      return false;
+    }
+    if (launch->window == nullptr) {
+      launch->window = FindWindowW(program.window_class, program.title);
+      if (launch->window != nullptr) {
+        launch->created_ms = NowMs();
+        if (hook != nullptr && !hook->Attach(launch->window)) {
+          Note("cannot hook the window thread of %s", Narrow(program.path).c_str());
+        }
+      }
+    }
+    if (launch->window != nullptr && launch->visible_ms < 0 && IsWindowVisible(launch->window)) {
+      launch->visible_ms = NowMs();
+    }
+    if (launch->frame_ms < 0) {
+      report->Poll();
+      if (report->HasLineContaining(kFirstFrameMarker)) {
+        launch->frame_ms = NowMs();
+      }
+    }
+    if (launch->created_ms >= 0 && launch->visible_ms >= 0 && launch->frame_ms >= 0) {
+      return true;
+    }
+    if (NowMs() > deadline) {
+      Note("%s: no window, frame or visibility within %lu ms (window %s, frame %s, visible %s)",
+           Narrow(program.path).c_str(), kLaunchTimeoutMs, launch->created_ms >= 0 ? "yes" : "no",
+           launch->frame_ms >= 0 ? "yes" : "no", launch->visible_ms >= 0 ? "yes" : "no");
+      return false;
+    }
+  }
+}
+
+// Closes the window as a user would and waits for the process to end with exit code 0.
+void CloseWindowProgram(const WindowLaunch& launch) {
+  if (launch.window != nullptr) {
+    PostMessageW(launch.window, WM_CLOSE, 0, 0);
+  }
+  double exit_ms = 0;
+  DWORD exit_code = 0;
+  if (launch.window == nullptr || !WaitForExit(launch.child, kCloseTimeoutMs, &exit_ms, &exit_code)) {
+    if (launch.window != nullptr) {
+      Note("a window program did not end within %lu ms of WM_CLOSE", kCloseTimeoutMs);
+    }
+    KillChild(launch.child);
+    return;
+  }
+  if (exit_code != 0) {
+    Note("a window program exited with %lu after WM_CLOSE, expected 0", exit_code);
+  }
+}
+
+void SleepUntil(double when_ms) {
+  double now = NowMs();
+  if (when_ms > now) {
+    Sleep(static_cast<DWORD>(when_ms - now));
+  }
+}
+
+void RunCoreTakesLaunch(const Options& options, std::vector<ResultRow>* rows) {
+  const std::wstring& measured = options.self_check ? options.floor_exit : options.product;
+  ScopedEnvironment environment;
+  environment.Set(kCoreAnswerVariable, kCoreTakesLaunch);
+  ResultRow row{"core takes the launch: start to exit", "ms", {}, {}, "<= 1.05x"};
+  double elapsed[2] = {};
+  TimeToExit(measured, {}, 0, &elapsed[0]);
+  TimeToExit(options.floor_exit, {}, 0, &elapsed[1]);
+  for (int round = 0; round < options.runs; ++round) {
+    bool ok[2] = {};
+    Alternate(round, [&](bool measure_case) {
+      ok[measure_case] = TimeToExit(measure_case ? measured : options.floor_exit, {}, 0, &elapsed[measure_case]);
+    });
+    if (ok[0] && ok[1]) {
+      AddPair(&row, elapsed[1], elapsed[0]);
+    }
+  }
+  rows->push_back(std::move(row));
+}
+
+// Second launch with a link: start to exit, and start to the running instance's UI
+// reporting the link.
+bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int round, double* exit_elapsed,
+                     double* link_elapsed) {
+  std::wstring link = kLinkPrefix + std::to_wstring(round);
+  std::string narrow_link = Narrow(link);
+  ChildProcess child;
+  if (!StartReporting(options.product, {link}, nullptr, &child)) {
+    Note("cannot start the second launch");
+    return false;
+  }
+  double exit_ms = -1;
+  double link_ms = -1;
+  double deadline = child.start_ms + kLaunchTimeoutMs;
+  while (exit_ms < 0 || link_ms < 0) {
+    if (exit_ms < 0 && WaitForSingleObject(child.process.Get(), kPollMs) == WAIT_OBJECT_0) {
+      exit_ms = NowMs();
+      DWORD exit_code = 0;
+      GetExitCodeProcess(child.process.Get(), &exit_code);
+      if (exit_code != 1) {
+        Note("second launch with a link exited with %lu, expected 1", exit_code);
+      }
+    } else if (exit_ms >= 0) {
+      Sleep(kPollMs);
+    }
+    if (link_ms < 0) {
+      running_report->Poll();
+      if (running_report->HasLineContaining(narrow_link)) {
+        link_ms = NowMs();
+      }
+    }
+    if (NowMs() > deadline) {
+      Note("second launch with a link: %s within %lu ms", exit_ms < 0 ? "no exit" : "link never reported",
+           kLaunchTimeoutMs);
+      if (exit_ms < 0) {
+        KillChild(child);
+      }
+      return false;
+    }
+  }
+  *exit_elapsed = exit_ms - child.start_ms;
+  *link_elapsed = link_ms - child.start_ms;
+  return true;
+}
+
+void RunHandOff(const Options& options, std::vector<ResultRow>* rows) {
+  if (options.self_check) {
+    return;
+  }
+  ReportTail running_report(options.work + L"\\handoff-running-report.txt");
+  WindowLaunch running;
+  if (!LaunchToWindow({options.product, kMainWindowClass, kMainWindowTitle}, &running_report, nullptr, &running)) {
+    Note("hand-off: the first instance did not open its window");
+    KillChild(running.child);
+    return;
+  }
+  ResultRow plain{"second launch, no arguments: start to exit", "ms", {}, {}, "<= 1.10x"};
+  ResultRow link_exit{"second launch, link: start to exit", "ms", {}, {}, "<= 1.10x"};
+  ResultRow link_delivered{"second launch, link: start to link in the UI", "ms", {}, {}, "-"};
+  double elapsed = 0;
+  TimeToExit(options.product, {}, 1, &elapsed);
+  TimeToExit(options.floor_exit, {}, 0, &elapsed);
+  for (int round = 0; round < options.runs; ++round) {
+    double plain_ms = 0;
+    double link_exit_ms = 0;
+    double link_delivered_ms = 0;
+    double floor_ms[2] = {};
+    bool ok[4] = {};
+    Alternate(round, [&](bool measure_case) {
+      if (measure_case) {
+        ok[0] = TimeToExit(options.product, {}, 1, &plain_ms);
+        ok[1] = TimeLinkHandOff(options, &running_report, round, &link_exit_ms, &link_delivered_ms);
+      } else {
+        ok[2] = TimeToExit(options.floor_exit, {}, 0, &floor_ms[0]);
+        ok[3] = TimeToExit(options.floor_exit, {}, 0, &floor_ms[1]);
+      }
+    });
+    if (ok[0] && ok[2]) {
+      AddPair(&plain, plain_ms, floor_ms[0]);
+    }
+    if (ok[1] && ok[3]) {
+      AddPair(&link_exit, link_exit_ms, floor_ms[1]);
+      AddPair(&link_delivered, link_delivered_ms, floor_ms[1]);
+    }
+  }
+  CloseWindowProgram(running);
+  rows->push_back(std::move(plain));
+  rows->push_back(std::move(link_exit));
+  rows->push_back(std::move(link_delivered));
+}
+
+double SinceStart(const WindowLaunch& launch, double WindowLaunch::*moment) {
+  return launch.*moment - launch.child.start_ms;
+}
+
+void RunLaunchToWindow(const Options& options, std::vector<ResultRow>* rows) {
+  WindowProgram floor{options.floor_window, kFloorWindowClass, kFloorWindowTitle};
+  WindowProgram measured = options.self_check ? floor : WindowProgram{options.product, kMainWindowClass, kMainWindowTitle};
+  ReportTail report(options.work + L"\\launch-report.txt");
+  ResultRow created{"launch: start to window created", "ms", {}, {}, "<= 1.10x"};
+  ResultRow frame{"launch: start to first frame (floor: first paint)", "ms", {}, {}, "-"};
+  ResultRow visible{"launch: start to window visible", "ms", {}, {}, "-"};
+  ResultRow memory{"peak working set of the window process", "MiB", {}, {}, "<= 1.2x"};
+  for (const WindowProgram* warm_up : {&measured, &floor}) {
+    WindowLaunch launch;
+    LaunchToWindow(*warm_up, &report, nullptr, &launch);
+    CloseWindowProgram(launch);
+  }
+  for (int round = 0; round < options.runs; ++round) {
+    WindowLaunch launches[2];
+    double peak_mib[2] = {};
+    bool ok[2] = {};
+    Alternate(round, [&](bool measure_case) {
+      const WindowProgram& program = measure_case ? measured : floor;
+      WindowLaunch& launch = launches[measure_case];
+      if (LaunchToWindow(program, &report, nullptr, &launch)) {
+        Sleep(kSettleMs);
+        ProcessUsage usage;
+        int pid = FindLinuxProcess(program.path);
+        if (pid != 0 && ReadProcessUsage(pid, &usage)) {
+          peak_mib[measure_case] = usage.peak_resident_kib / 1024.0;
+          ok[measure_case] = true;
+        } else {
+          Note("cannot find the Linux process of a window launch");
+        }
+      }
+      CloseWindowProgram(launch);
+    });
+    if (ok[0] && ok[1]) {
+      AddPair(&created, SinceStart(launches[1], &WindowLaunch::created_ms),
+              SinceStart(launches[0], &WindowLaunch::created_ms));
+      AddPair(&frame, SinceStart(launches[1], &WindowLaunch::frame_ms), SinceStart(launches[0], &WindowLaunch::frame_ms));
+      AddPair(&visible, SinceStart(launches[1], &WindowLaunch::visible_ms),
+              SinceStart(launches[0], &WindowLaunch::visible_ms));
+      AddPair(&memory, peak_mib[1], peak_mib[0]);
+    }
+  }
+  rows->push_back(std::move(created));
+  rows->push_back(std::move(frame));
+  rows->push_back(std::move(visible));
+  rows->push_back(std::move(memory));
+}
+
+bool HookSaw(const MessageHook& hook, UINT message) {
+  for (LONG i = 0; i < hook.size(); ++i) {
+    if (hook.entries()[i].message == message) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct IdleFigures {
+  double timer_ticks = 0;
+  double messages = 0;
+  double wakeups = 0;
+  double cpu_ms = 0;
+  double watchdog_ticks = 0;
+};
+
+// Launches a window program with the hook on its thread and measures it over `idle_ms`,
+// starting kSettleMs after its first frame.
+bool MeasureIdle(const WindowProgram& program, int idle_ms, ReportTail* report, MessageHook* hook,
+                 IdleFigures* figures) {
+  hook->Clear();
+  WindowLaunch launch;
+  bool measured = false;
+  if (LaunchToWindow(program, report, hook, &launch)) {
+    SleepUntil((launch.frame_ms > launch.visible_ms ? launch.frame_ms : launch.visible_ms) + kSettleMs);
+    int pid = FindLinuxProcess(program.path);
+    ProcessUsage before;
+    ProcessUsage after;
+    if (pid != 0 && ReadProcessUsage(pid, &before)) {
+      double idle_start = NowMs();
+      Sleep(idle_ms);
+      double idle_end = NowMs();
+      measured = ReadProcessUsage(pid, &after);
+      for (LONG i = 0; i < hook->size(); ++i) {
+        const LoggedMessage& entry = hook->entries()[i];
+        double at = CounterToMs(entry.qpc);
+        bool idle = at >= idle_start && at <= idle_end;
+        figures->messages += idle;
+        figures->timer_ticks += idle && entry.message == WM_TIMER;
+        figures->watchdog_ticks += at > launch.frame_ms && entry.message == WM_TIMER && entry.wparam == kWatchdogTimerId;
+      }
+      figures->wakeups = static_cast<double>(after.voluntary_switches + after.involuntary_switches -
+                                             before.voluntary_switches - before.involuntary_switches);
+      figures->cpu_ms = (after.cpu_ns - before.cpu_ns) / 1e6;
+    }
+    if (!measured) {
+      Note("cannot find the Linux process of an idle launch");
+    }
+  }
+  CloseWindowProgram(launch);
+  hook->Detach();
+  if (launch.window != nullptr && !HookSaw(*hook, WM_CLOSE)) {
+    Note("the message hook saw no WM_CLOSE: its counts are not to be trusted");
+    measured = false;
+  }
+  return measured;
+}
+
+void RunIdle(const Options& options, std::vector<ResultRow>* rows) {
+  MessageHook hook;
+  if (!hook.Load(options.hook.c_str())) {
+    Note("cannot load the message hook %s", Narrow(options.hook).c_str());
+    return;
+  }
+  WindowProgram floor{options.floor_window, kFloorWindowClass, kFloorWindowTitle};
+  WindowProgram measured = options.self_check ? floor : WindowProgram{options.product, kMainWindowClass, kMainWindowTitle};
+  ReportTail report(options.work + L"\\idle-report.txt");
+  char seconds_text[32];
+  std::snprintf(seconds_text, sizeof(seconds_text), "%g", options.idle_ms / 1000.0);
+  std::string seconds = seconds_text;
+  ResultRow ticks{"idle " + seconds + " s: timer ticks (WM_TIMER taken)", "count", {}, {}, "0"};
+  ResultRow messages{"idle " + seconds + " s: messages taken", "count", {}, {}, "0"};
+  ResultRow wakeups{"idle " + seconds + " s: wake-ups (context switches)", "count", {}, {}, "0"};
+  ResultRow cpu{"idle " + seconds + " s: CPU time", "ms", {}, {}, "0"};
+  ResultRow watchdog{"watchdog ticks after the first frame", "count", {}, {}, "1 (the last nudge)"};
+  for (int round = 0; round < options.idle_runs; ++round) {
+    IdleFigures figures[2];
+    bool ok[2] = {};
+    Alternate(round, [&](bool measure_case) {
+      ok[measure_case] = MeasureIdle(measure_case ? measured : floor, options.idle_ms, &report, &hook,
+                                     &figures[measure_case]);
+    });
+    if (ok[0] && ok[1]) {
+      AddPair(&ticks, figures[1].timer_ticks, figures[0].timer_ticks);
+      AddPair(&messages, figures[1].messages, figures[0].messages);
+      AddPair(&wakeups, figures[1].wakeups, figures[0].wakeups);
+      AddPair(&cpu, figures[1].cpu_ms, figures[0].cpu_ms);
+      AddPair(&watchdog, figures[1].watchdog_ticks, figures[0].watchdog_ticks);
+    }
+  }
+  rows->push_back(std::move(ticks));
+  rows->push_back(std::move(messages));
+  rows->push_back(std::move(wakeups));
+  rows->push_back(std::move(cpu));
+  rows->push_back(std::move(watchdog));
+}
+
+bool ParseOptions(int argc, wchar_t** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    std::wstring name = argv[i];
+    if (name == L"--self-check") {
+      options->self_check = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      return false;
+    }
+    std::wstring value = argv[++i];
+    if (name == L"--product") {
+      options->product = value;
+    } else if (name == L"--floor-exit") {
+      options->floor_exit = value;
+    } else if (name == L"--floor-window") {
+      options->floor_window = value;
+    } else if (name == L"--hook") {
+      options->hook = value;
+    } else if (name == L"--work") {
+      options->work = value;
+    } else if (name == L"--runs") {
+      options->runs = _wtoi(value.c_str());
+    } else if (name == L"--idle-runs") {
+      options->idle_runs = _wtoi(value.c_str());
+    } else if (name == L"--idle-ms") {
+      options->idle_ms = _wtoi(value.c_str());
+    } else if (name == L"--cases") {
+      options->cases = value;
+    } else {
+      return false;
+    }
+  }
+  return !options->product.empty() && !options->floor_exit.empty() && !options->floor_window.empty() &&
+         !options->hook.empty() && !options->work.empty() && options->runs > 0 && options->idle_runs > 0 &&
+         options->idle_ms > 0;
+}
+
+bool Wanted(const Options& options, const wchar_t* name) {
+  return (L"," + options.cases + L",").find(std::wstring(L",") + name + L",") != std::wstring::npos;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: bench_driver --product EXE --floor-exit EXE --floor-window EXE --hook DLL --work DIR\n"
+                 "                    [--runs N] [--idle-runs N] [--idle-ms MS] [--cases core,handoff,window,idle]\n"
+                 "                    [--self-check]\n");
+    return 2;
+  }
+  // Only the launches that are measured write a report.
+  SetEnvironmentVariableW(kReportVariable, nullptr);
+  if (FindWindowW(kMainWindowClass, kMainWindowTitle) != nullptr) {
+    std::fprintf(stderr, "bench: a main window is already open on this display; close it first\n");
+    return 2;
+  }
+  std::printf("%s: %d runs per figure (idle: %d of %d ms), each alternating with its floor\n",
+              options.self_check ? "self-check, floors against floors" : "quillmor.exe against its floors",
+              options.runs, options.idle_runs, options.idle_ms);
+  std::fflush(stdout);
+  std::vector<ResultRow> rows;
+  if (Wanted(options, L"core")) {
+    RunCoreTakesLaunch(options, &rows);
+  }
+  if (Wanted(options, L"handoff")) {
+    RunHandOff(options, &rows);
+  }
+  if (Wanted(options, L"window")) {
+    RunLaunchToWindow(options, &rows);
+  }
+  if (Wanted(options, L"idle")) {
+    RunIdle(options, &rows);
+  }
+  PrintResultTable(rows);
+  for (const std::string& note : notes) {
+    std::printf("note: %s\n", note.c_str());
+  }
+  return notes.empty() ? 0 : 1;
+}
