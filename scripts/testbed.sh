@@ -86,6 +86,3 @@ testbed_down() {
   TESTBED_WINESERVER_PID= TESTBED_XVFB_PID=
   return 0
 }
-  [ -n "${TESTBED_XVFB_PID:-}" ] && { kill "$TESTBED_XVFB_PID" 2>/dev/null; wait "$TESTBED_XVFB_PID" 2>/dev/null; }
-  TESTBED_WINESERVER_PID= TESTBED_XVFB_PID=
-}
