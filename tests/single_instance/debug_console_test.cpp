@@ -1,0 +1,131 @@
+#include "launcher/debug_console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/single_instance/instance_fixture_client.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+// What the fake console calls saw and answer.
+DWORD attach_argument = 0;
+int debugger_queries = 0;
+
+BOOL WINAPI AttachSucceeds(DWORD process) {
+  attach_argument = process;
+  return TRUE;
+}
+BOOL WINAPI AttachFails(DWORD process) {
+  attach_argument = process;
+  return FALSE;
+}
+BOOL WINAPI Debugger() {
+  ++debugger_queries;
+  return TRUE;
+}
+BOOL WINAPI NoDebugger() {
+  ++debugger_queries;
+  return FALSE;
+}
+
+struct ConditionCase {
+  const char* name;
+  BOOL(WINAPI* attach)(DWORD);
+  BOOL(WINAPI* debugger)();
+  bool wants_debug_console;
+};
+
+class DebugConsoleConditionTest : public testing::TestWithParam<ConditionCase> {};
+
+TEST_P(DebugConsoleConditionTest, OnlyWithoutParentConsoleAndUnderADebugger) {
+  attach_argument = 0;
+  EXPECT_EQ(ShouldAttachDebugConsole(GetParam().attach, GetParam().debugger),
+            GetParam().wants_debug_console);
+  EXPECT_EQ(attach_argument, ATTACH_PARENT_PROCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, DebugConsoleConditionTest,
+    testing::Values(ConditionCase{"ParentConsoleAndDebugger", &AttachSucceeds, &Debugger, false},
+                    ConditionCase{"ParentConsoleOnly", &AttachSucceeds, &NoDebugger, false},
+                    ConditionCase{"DebuggerOnly", &AttachFails, &Debugger, true},
+                    ConditionCase{"Neither", &AttachFails, &NoDebugger, false}),
+    [](const testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
+
+// The process ids of the helper's "console processes:" line, or nothing without that line.
+std::vector<DWORD> ConsoleProcesses(const std::vector<std::string>& record, bool* found) {
+  std::vector<DWORD> ids;
+  *found = false;
+  const std::string prefix = "console processes:";
+  for (const std::string& line : record) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    *found = true;
+    std::istringstream numbers(line.substr(prefix.size()));
+    DWORD id = 0;
+    while (numbers >> id) ids.push_back(id);
+  }
+  return ids;
+}
+
+TEST(DebugConsoleTest, LaunchWithoutConsoleOrDebuggerGetsNone) {
+  RecordingFixture launch;
+  ProcessResult result = RunProcess(
+      InstanceFixtureOptions(InstanceFixtureProgram(), {L"console-launch", launch.RecordPath()}));
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.exit_code, 0u);
+  bool found = false;
+  EXPECT_TRUE(ConsoleProcesses(launch.Lines(), &found).empty());
+  EXPECT_TRUE(found);
+}
+
+TEST(DebugConsoleTest, LaunchFromAConsoleAttachesToItAndCreatesNone) {
+  RecordingFixture launch;
+  ProcessOptions options =
+      InstanceFixtureOptions(InstanceFixtureProgram(), {L"console-parent", launch.RecordPath()});
+  options.creation_flags = DETACHED_PROCESS;
+  ProcessResult result = RunProcess(options);
+  ASSERT_TRUE(result.started);
+  ASSERT_EQ(result.exit_code, 0u);
+
+  std::vector<std::string> record = launch.Lines();
+  ASSERT_FALSE(record.empty());
+  ASSERT_EQ(record.front().rfind("parent ", 0), 0u) << record.front();
+  const DWORD parent = std::stoul(record.front().substr(7));
+  bool found = false;
+  std::vector<DWORD> sharing = ConsoleProcesses(record, &found);
+  ASSERT_TRUE(found);
+  EXPECT_NE(std::find(sharing.begin(), sharing.end(), parent), sharing.end())
+      << "the launch must share the console it was started from";
+}
+
+TEST(DebugConsoleTest, DebugConsoleShowsWhatStdoutAndStderrGet) {
+  RecordingFixture launch;
+  // A parent without a console: the launch may make one of its own.
+  ProcessOptions options =
+      InstanceFixtureOptions(InstanceFixtureProgram(), {L"debug-console", launch.RecordPath()});
+  options.creation_flags = DETACHED_PROCESS;
+  ProcessResult result = RunProcess(options);
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.standard_output, "") << "the output must go to the new console";
+  EXPECT_EQ(result.standard_error, "");
+
+  bool found = false;
+  std::vector<DWORD> sharing = ConsoleProcesses(launch.Lines(), &found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(sharing.size(), 1u) << "a console of the launch's own";
+
+  std::vector<std::string> shown;
+  for (const std::string& line : launch.Lines()) {
+    if (line.rfind("console: ", 0) == 0 && line.size() > 9) shown.push_back(line.substr(9));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"printf to stdout", "fprintf to stderr", "cout line",
+                                             "cerr line", "clog line"}));
+}
+
+}  // namespace

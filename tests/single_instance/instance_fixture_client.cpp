@@ -1,0 +1,73 @@
+#include "tests/single_instance/instance_fixture_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "tests/support/text_files.h"
+#include "tests/support/top_level_windows.h"
+#include "tests/support/wait_until.h"
+#include "window/window_class.h"
+
+std::wstring InstanceFixtureProgram() { return FixturePath(L"single_instance_fixture.exe"); }
+
+ProcessOptions InstanceFixtureOptions(const std::wstring& program,
+                                      const std::vector<std::wstring>& arguments) {
+  ProcessOptions options;
+  options.program = program;
+  options.arguments = arguments;
+  options.remove_environment.clear();
+  return options;
+}
+
+std::wstring UniqueName(const std::wstring& suffix) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                     : std::string("instance");
+  std::replace(name.begin(), name.end(), '/', '.');
+  return Utf8ToWide(name) + L"." + std::to_wstring(GetCurrentProcessId()) + suffix;
+}
+
+RecordingFixture::RecordingFixture() : record_path_(folder.PathOf(L"record.txt")) {}
+
+std::vector<std::string> RecordingFixture::Lines() const { return ReadFileLines(record_path_); }
+
+bool RecordingFixture::WaitForLine(const std::string& line, unsigned timeout_ms) const {
+  return WaitUntil(
+      [&] {
+        std::vector<std::string> lines = Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+      },
+      std::chrono::milliseconds(timeout_ms));
+}
+
+HWND RecordingFixture::StartWindow(const std::wstring& title, const std::wstring& program) {
+  process_ = std::make_unique<ChildProcess>(
+      InstanceFixtureOptions(program, {L"window", title, record_path_}));
+  if (!process_->Started()) return nullptr;
+  const DWORD process_id = process_->ProcessId();
+  HWND window = nullptr;
+  WaitUntil(
+      [&] {
+        std::vector<HWND> found = FindTopLevelWindows(WindowClassName(), title.c_str(), process_id);
+        window = found.empty() ? nullptr : found.front();
+        return window != nullptr || !process_->IsRunning();
+      },
+      std::chrono::milliseconds(10000));
+  return window;
+}
+
+bool RecordingFixture::StartLockHolder(const std::wstring& application_name,
+                                       const std::wstring& how) {
+  process_ = std::make_unique<ChildProcess>(InstanceFixtureOptions(
+      InstanceFixtureProgram(), {L"hold-lock", application_name, record_path_, how}));
+  return process_->Started();
+}
+
+bool RecordingFixture::StartHoldingLock(const std::wstring& application_name,
+                                        const std::wstring& how) {
+  return StartLockHolder(application_name, how) &&
+         WaitUntil([&] { return !Lines().empty(); }, std::chrono::milliseconds(10000)) &&
+         Lines().front() == "held";
+}

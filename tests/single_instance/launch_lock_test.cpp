@@ -1,0 +1,146 @@
+#include "launcher/launch_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/single_instance/instance_fixture_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Acquires the lock and says how long that took.
+struct TimedAcquire {
+  LaunchLock lock;
+  milliseconds waited;
+};
+
+TimedAcquire Acquire(const std::wstring& application_name,
+                     const std::vector<std::string>& arguments = {}) {
+  const Clock::time_point start = Clock::now();
+  LaunchLock lock = AcquireLaunchLock(application_name, arguments);
+  return {std::move(lock), std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
+}
+
+const milliseconds kBound{kLaunchLockWaitMilliseconds};
+// Process start-up and scheduling under Wine, on a busy machine.
+const milliseconds kSlack{1500};
+
+TEST(LaunchLockTest, FreeLockIsTakenAtOnceAndHeldUntilReleased) {
+  const std::wstring name = UniqueName();
+  TimedAcquire first = Acquire(name);
+  ASSERT_TRUE(first.lock.IsHeld());
+  EXPECT_LT(first.waited, kSlack);
+
+  RecordingFixture next;
+  ASSERT_TRUE(next.StartLockHolder(name, L"0"));
+  Sleep(500);
+  EXPECT_TRUE(next.Lines().empty()) << "the next launch must wait while the lock is held";
+  first.lock.Release();
+  EXPECT_FALSE(first.lock.IsHeld());
+  EXPECT_TRUE(next.WaitForLine("held", 2000));
+}
+
+TEST(LaunchLockTest, HolderThatNeverLetsGoDelaysByTheBoundOnly) {
+  const std::wstring name = UniqueName();
+  RecordingFixture holder;
+  ASSERT_TRUE(holder.StartHoldingLock(name, L"forever"));
+
+  TimedAcquire launch = Acquire(name);
+  EXPECT_FALSE(launch.lock.IsHeld());
+  EXPECT_GE(launch.waited, kBound - milliseconds(50));
+  EXPECT_LT(launch.waited, kBound + kSlack);
+}
+
+TEST(LaunchLockTest, HolderThatDiedDoesNotDelay) {
+  const std::wstring name = UniqueName();
+  RecordingFixture holder;
+  ASSERT_TRUE(holder.StartHoldingLock(name, L"die"));
+  holder.Process()->Wait();
+
+  TimedAcquire launch = Acquire(name);
+  EXPECT_TRUE(launch.lock.IsHeld());
+  EXPECT_LT(launch.waited, kSlack);
+}
+
+TEST(LaunchLockTest, LockIsTakenAsSoonAsTheHolderLetsGo) {
+  const std::wstring name = UniqueName();
+  RecordingFixture holder;
+  ASSERT_TRUE(holder.StartHoldingLock(name, L"1000"));
+
+  TimedAcquire launch = Acquire(name);
+  EXPECT_TRUE(launch.lock.IsHeld());
+  EXPECT_GE(launch.waited, milliseconds(300));
+  EXPECT_LT(launch.waited, kBound - milliseconds(1000));
+}
+
+TEST(LaunchLockTest, ExemptLaunchNeitherWaitsNorTakesTheLock) {
+  const std::wstring name = UniqueName();
+  RecordingFixture holder;
+  ASSERT_TRUE(holder.StartHoldingLock(name, L"forever"));
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--cm"}, std::vector<std::string>{"x", "--install"}}) {
+    TimedAcquire launch = Acquire(name, arguments);
+    EXPECT_FALSE(launch.lock.IsHeld());
+    EXPECT_LT(launch.waited, milliseconds(200));
+  }
+  holder.Process()->Kill();
+  holder.Process()->Wait();
+
+  // With the lock free, an exempt launch still leaves it to the others.
+  LaunchLock exempt = AcquireLaunchLock(name, {"--cm"});
+  RecordingFixture next;
+  EXPECT_TRUE(next.StartHoldingLock(name, L"0"));
+}
+
+TEST(LaunchLockTest, OtherApplicationDoesNotWait) {
+  RecordingFixture holder;
+  ASSERT_TRUE(holder.StartHoldingLock(UniqueName(L".first"), L"forever"));
+
+  TimedAcquire launch = Acquire(UniqueName(L".second"));
+  EXPECT_TRUE(launch.lock.IsHeld());
+  EXPECT_LT(launch.waited, kSlack);
+}
+
+TEST(LaunchLockTest, AnyApplicationNameMakesAUsableLock) {
+  const std::wstring unique = UniqueName();
+  const std::vector<std::wstring> names = {
+      L"",
+      L"Local\\" + unique,
+      L"a\\b/c:*?\"<>|" + unique,
+      std::wstring(511, L'x'),
+      L"Tessmarn \u00c9cran \u4e2d\u6587 " + unique,
+  };
+  for (const std::wstring& name : names) {
+    const std::wstring lock_name = LaunchLockName(name);
+    EXPECT_EQ(lock_name.rfind(L"Local\\", 0), 0u);
+    EXPECT_EQ(lock_name.find(L'\\', 6), std::wstring::npos);
+    EXPECT_LT(lock_name.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_TRUE(AcquireLaunchLock(name, {}).IsHeld());
+  }
+  EXPECT_NE(LaunchLockName(L"a"), LaunchLockName(L"b"));
+}
+
+TEST(LaunchLockTest, MovedLockIsReleasedOnceByItsLastOwner) {
+  const std::wstring name = UniqueName();
+  LaunchLock outer;
+  {
+    LaunchLock taken = AcquireLaunchLock(name, {});
+    ASSERT_TRUE(taken.IsHeld());
+    outer = std::move(taken);
+  }
+  ASSERT_TRUE(outer.IsHeld());
+  RecordingFixture next;
+  ASSERT_TRUE(next.StartLockHolder(name, L"0"));
+  Sleep(300);
+  EXPECT_TRUE(next.Lines().empty()) << "the moved-from lock must not have released it";
+  outer = LaunchLock();
+  EXPECT_TRUE(next.WaitForLine("held", 2000));
+}
+
+}  // namespace
