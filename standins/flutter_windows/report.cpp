@@ -19,16 +19,23 @@ void AppendReportLine(std::string_view line) {
   if (length == 0 || length >= MAX_PATH) {
     return;
   }
-  // FILE_APPEND_DATA makes each write land at the end, even with several writers.
-  HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return;
   }
   std::string text(line);
   text.push_back('\n');
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  // Several processes append to one report; under Wine an appending write is not atomic
+  // across processes, so each line is written whole under an exclusive lock.
+  OVERLAPPED whole_file{};
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_file)) {
+    LARGE_INTEGER end{};
+    SetFilePointerEx(file, end, nullptr, FILE_END);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole_file);
+  }
   CloseHandle(file);
 }
 
