@@ -49,11 +49,21 @@ bool ChildInherits(const wchar_t* name) {
   return exit_code == 1;
 }
 
+// Whether the window was activated, as coming to the foreground does. Asked of the
+// window's own record: the display's foreground is shared with every other test program
+// running at the same time, which may take it a moment later.
+bool WasActivated(const RecordingWindow& window) {
+  for (UINT message : window.Messages()) {
+    if (message == WM_ACTIVATE) return true;
+  }
+  return false;
+}
+
 TEST(ForegroundRequest, OneBringsTheFirstWindowForwardAndIsThenGone) {
   SetForegroundRequest(L"1");
   RecordingWindow first;
   ASSERT_TRUE(first.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
-  EXPECT_EQ(first.Handle(), GetForegroundWindow());
+  EXPECT_TRUE(WasActivated(first));
 
   EXPECT_EQ(nullptr, _wgetenv(kForegroundRequest));
   EXPECT_EQ(0u, GetEnvironmentVariableW(kForegroundRequest, nullptr, 0));
@@ -61,7 +71,7 @@ TEST(ForegroundRequest, OneBringsTheFirstWindowForwardAndIsThenGone) {
 
   RecordingWindow second;
   ASSERT_TRUE(second.Open(TestWindowTitle() + L" second", kTestOrigin, kTestSize, true));
-  EXPECT_EQ(first.Handle(), GetForegroundWindow());
+  EXPECT_FALSE(WasActivated(second));
 }
 
 TEST(ForegroundRequest, AnyOtherValueIsLeftAlone) {
@@ -70,6 +80,7 @@ TEST(ForegroundRequest, AnyOtherValueIsLeftAlone) {
     SetForegroundRequest(value);
     RecordingWindow window;
     ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+    EXPECT_FALSE(WasActivated(window));
     EXPECT_NE(window.Handle(), GetForegroundWindow());
     EXPECT_EQ(std::wstring(value), EnvironmentValue(kForegroundRequest));
     EXPECT_TRUE(ChildInherits(kForegroundRequest));
