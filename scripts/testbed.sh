@@ -15,7 +15,7 @@ testbed_install() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "testbed: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 testbed_build() {
