@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/command_line.h"
+
 // The options that let a launch open its window beside a running main window.
-inline constexpr std::array<std::string_view, 2> MultiInstanceArgs = {"--install", "--cm"};
+inline constexpr std::array<std::string_view, 2> MultiInstanceArgs = {kInstallOption,
+                                                                  kConnectionManagerOption};
 
 // True when some argument equals an entry of MultiInstanceArgs, whole-string and
 // byte-for-byte ("--cm" exempts, "--cmx" does not).
