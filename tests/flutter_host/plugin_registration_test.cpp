@@ -1,5 +1,6 @@
 #include "flutter_host/plugin_registration.h"
 
+#include <flutter/dart_project.h>
 #include <flutter/flutter_view_controller.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/app_bundle.h"
 #include "tests/flutter_host/child_cases.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
 
@@ -83,8 +83,8 @@ class RegistryWithoutKey : public flutter::PluginRegistry {
 
 TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "frame now\n"));
-  flutter::FlutterViewController controller(800, 600, AppBundle(folder.PathOf(L"data")));
-  ASSERT_NE(controller.engine(), nullptr);
+  flutter::FlutterViewController controller(800, 600, flutter::DartProject(folder.PathOf(L"data")));
+  ASSERT_NE(controller.view(), nullptr);
   RegistryWithoutKey registry(controller.engine(), "CorbelinPlugin");
 
   RegisterAllPlugins(&registry);
@@ -96,10 +96,10 @@ TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
   EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(registered)));
 }
 
-TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrEngineRegistersNothing) {
+TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrViewRegistersNothing) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "not a script\n"));
-  flutter::FlutterViewController failed(800, 600, AppBundle(folder.PathOf(L"data")));
-  ASSERT_EQ(failed.engine(), nullptr);
+  flutter::FlutterViewController failed(800, 600, flutter::DartProject(folder.PathOf(L"data")));
+  ASSERT_EQ(failed.view(), nullptr);
 
   RegisterSubWindowPlugins(nullptr);
   RegisterSubWindowPlugins(&failed);
