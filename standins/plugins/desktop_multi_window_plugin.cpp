@@ -145,6 +145,7 @@ class SecondaryWindowsOwner : public flutter::Plugin {
 
 void DesktopMultiWindowPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("desktop_multi_window_plugin");
     return;
   }
   ReportRegistration(registrar, "desktop_multi_window_plugin");

@@ -53,9 +53,14 @@ void ReportRegistration(FlutterDesktopPluginRegistrarRef registrar, const char* 
   }
 }
 
+void ReportNullRegistrar(const char* library) {
+  ReportLine((std::string("plugin-null-registrar ") + library).c_str());
+}
+
 void RegisterUnimplementedPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library,
                                  const char* channel) {
   if (registrar == nullptr) {
+    ReportNullRegistrar(library);
     return;
   }
   ReportRegistration(registrar, library);

@@ -25,8 +25,12 @@ void ReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const char* 
 // Appends "engine <id> plugin <library> <key>": |library| registered with |registrar|.
 void ReportRegistration(FlutterDesktopPluginRegistrarRef registrar, const char* library);
 
+// Appends "plugin-null-registrar <library>": the host called the registration function of
+// |library| without a registrar, which the plugin then ignores.
+void ReportNullRegistrar(const char* library);
+
 // Registers a plugin that reports itself and answers every call on |channel| as not
-// implemented; a null registrar is ignored.
+// implemented; a null registrar is reported and otherwise ignored.
 void RegisterUnimplementedPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library,
                                  const char* channel);
 

@@ -78,6 +78,7 @@ std::optional<LRESULT> OnTopLevelMessage(flutter::BinaryMessenger* messenger, UI
 
 void UniLinksDesktopPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("uni_links_desktop_plugin");
     return;
   }
   ReportRegistration(registrar, "uni_links_desktop_plugin");

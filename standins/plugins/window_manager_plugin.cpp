@@ -47,6 +47,7 @@ void HandleWindowCall(flutter::PluginRegistrarWindows* registrar,
 
 void WindowManagerPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("window_manager_plugin");
     return;
   }
   ReportRegistration(registrar, "window_manager_plugin");
