@@ -74,6 +74,33 @@ TEST_F(StandinEngineTest, RelativePathsResolveAgainstTheExecutableFolderNotTheWo
   }
 }
 
+TEST_F(StandinEngineTest, EngineReadsNoPropertyBeyondTheSixOfThisGeneration) {
+  WriteScript(kIdleScript);
+  std::wstring assets = folder_.PathOf(L"data\\flutter_assets");
+  std::wstring icu = folder_.PathOf(L"data\\icudtl.dat");
+  std::wstring aot = folder_.PathOf(L"data\\app.so");
+  // The properties end where an inaccessible page begins: an engine that read a field
+  // that later generations append would fault.
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  auto* pages = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  DWORD previous = 0;
+  ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &previous));
+  auto* properties = reinterpret_cast<FlutterDesktopEngineProperties*>(pages + system.dwPageSize -
+                                                                       sizeof(FlutterDesktopEngineProperties));
+  *properties = FlutterDesktopEngineProperties{assets.c_str(), icu.c_str(), aot.c_str(), "", 0, nullptr};
+
+  FlutterDesktopEngineRef engine = FlutterDesktopEngineCreate(properties);
+  EXPECT_NE(engine, nullptr);
+  EXPECT_TRUE(FlutterDesktopEngineRun(engine, nullptr));
+  FlutterDesktopEngineDestroy(engine);
+  VirtualFree(pages, 0, MEM_RELEASE);
+  // An empty entrypoint name is the default one.
+  EXPECT_TRUE(report_.Has("engine " + std::to_string(report_.NewestEngine()) + " run main"));
+}
+
 TEST_F(StandinEngineTest, ViewControllerWithoutEngineOrWithBrokenScriptFails) {
   EXPECT_EQ(FlutterDesktopViewControllerCreate(100, 100, nullptr), nullptr);
 
