@@ -17,7 +17,10 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -294,6 +297,39 @@ TEST_F(EngineWrapperTest, TexturesAreRegisteredMarkedAndUnregisteredThroughThePl
   EXPECT_FALSE(textures->MarkTextureFrameAvailable(pixels_id));
   EXPECT_TRUE(textures->UnregisterTexture(surface_id));
   EXPECT_FALSE(textures->MarkTextureFrameAvailable(surface_id));
+}
+
+// The words of an object, for the layouts that modules built against different copies of
+// the wrapper share.
+template <typename T>
+const void* WordOf(const T& object, size_t index) {
+  return reinterpret_cast<const void* const*>(&object)[index];
+}
+
+TEST_F(EngineWrapperTest, ObjectsThatCrossModulesHaveFlutterLayouts) {
+  // FlutterView: vtable, the embedding's view.
+  EXPECT_TRUE(std::has_virtual_destructor_v<FlutterView>);
+  EXPECT_EQ(sizeof(FlutterView), 2 * sizeof(void*));
+  auto* fake_view = reinterpret_cast<FlutterDesktopViewRef>(static_cast<uintptr_t>(0x5678));
+  FlutterView view(fake_view);
+  EXPECT_EQ(WordOf(view, 1), fake_view);
+
+  // FlutterViewController: vtable, the embedding's controller, the engine (a shared
+  // pointer), the view.
+  EXPECT_TRUE(std::has_virtual_destructor_v<FlutterViewController>);
+  EXPECT_EQ(sizeof(FlutterViewController), 2 * sizeof(void*) + sizeof(std::shared_ptr<FlutterEngine>) +
+                                               sizeof(std::unique_ptr<FlutterView>));
+  FlutterViewController controller(320, 240, Project("frame never\n"));
+  ASSERT_TRUE(controller.view());
+  EXPECT_NE(WordOf(controller, 1), nullptr);
+  EXPECT_EQ(WordOf(controller, 2), controller.engine());
+  EXPECT_EQ(WordOf(controller, 4), controller.view());
+
+  // FlutterEngine: vtable, the embedding's engine, the messenger, two flags, the
+  // next-frame callback.
+  EXPECT_TRUE(std::has_virtual_destructor_v<FlutterEngine>);
+  EXPECT_EQ(sizeof(FlutterEngine), 4 * sizeof(void*) + sizeof(std::function<void()>));
+  EXPECT_EQ(WordOf(*controller.engine(), 2), controller.engine()->messenger());
 }
 
 }  // namespace
