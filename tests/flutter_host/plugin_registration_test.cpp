@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/flutter_host/child_cases.h"
+#include "tests/standins/client_wrapper/captured_stderr.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
 
 namespace {
@@ -101,10 +102,13 @@ TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrViewRegiste
   flutter::FlutterViewController failed(800, 600, flutter::DartProject(folder.PathOf(L"data")));
   ASSERT_EQ(failed.view(), nullptr);
 
+  // The failed controller's engine is gone: it must not even be asked for a registrar.
+  testing_support::CapturedStderr stderr_text;
   RegisterSubWindowPlugins(nullptr);
   RegisterSubWindowPlugins(&failed);
 
   EXPECT_THAT(LinesStartingWith(report, 1, "registrar"), testing::IsEmpty());
+  EXPECT_EQ(stderr_text.text(), "");
 }
 
 TEST(SubWindowRegistrationTest, EachSecondaryWindowGetsTheTwoTextureRenderersFromItsOwnEngine) {
