@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "flutter_plugin_registrar.h"
+#include <flutter_plugin_registrar.h>
 
 #ifdef FLUTTER_PLUGIN_IMPL
 #define FLUTTER_PLUGIN_EXPORT __declspec(dllexport)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "flutter_host/dart_project.h"
 #include "flutter_host/first_frame_watchdog.h"
 #include "flutter_host/host_channel.h"
 #include "flutter_host/plugin_registration.h"
@@ -21,7 +22,7 @@ bool FlutterWindow::OnOpened() {
 
   RECT bounds = ClientBounds();
   view_controller = std::make_unique<flutter::FlutterViewController>(
-      bounds.right - bounds.left, bounds.bottom - bounds.top, project);
+      bounds.right - bounds.left, bounds.bottom - bounds.top, ToDartProject(project));
   flutter::FlutterViewController* controller = RunningController();
   if (controller == nullptr) return false;
 

@@ -46,7 +46,8 @@ void RegisterAllPlugins(flutter::PluginRegistry* registry) {
 
 void RegisterSubWindowPlugins(void* controller) {
   if (controller == nullptr) return;
-  flutter::FlutterEngine* engine = static_cast<flutter::FlutterViewController*>(controller)->engine();
-  if (engine == nullptr) return;
-  RegisterPlugins(engine, kSubWindowPlugins);
+  auto* view_controller = static_cast<flutter::FlutterViewController*>(controller);
+  // A controller without a view failed, and the embedding has ended its engine already.
+  if (view_controller->view() == nullptr || view_controller->engine() == nullptr) return;
+  RegisterPlugins(view_controller->engine(), kSubWindowPlugins);
 }

@@ -11,7 +11,8 @@ void RegisterAllPlugins(flutter::PluginRegistry* registry);
 
 // The multi-window plugin's window-created callback: controller is the secondary
 // window's flutter::FlutterViewController. Registers the texture renderers with its
-// engine; a null controller, or one without an engine, registers nothing.
+// engine; a null controller, or one without an engine or without a view (its creation
+// failed), registers nothing.
 void RegisterSubWindowPlugins(void* controller);
 
 #endif  // FLUTTER_HOST_PLUGIN_REGISTRATION_H_

@@ -22,9 +22,16 @@ std::wstring PathOrEmpty(const wchar_t* path) {
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* engine = reinterpret_cast<FlutterDesktopEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (engine != nullptr) {
-    if (message == kRunTaskMessage && !engine->tasks.empty()) {
-      std::function<void()> task = std::move(engine->tasks.front());
-      engine->tasks.pop_front();
+    if (message == kRunTaskMessage) {
+      std::function<void()> task;
+      {
+        std::lock_guard<std::mutex> guard(engine->tasks_lock);
+        if (engine->tasks.empty()) {
+          return 0;
+        }
+        task = std::move(engine->tasks.front());
+        engine->tasks.pop_front();
+      }
       // The task may end the engine, so nothing touches it afterwards.
       task();
       return 0;
@@ -85,7 +92,16 @@ HINSTANCE EmbeddingModule() {
   return module;
 }
 
+FlutterDesktopEngine::~FlutterDesktopEngine() {
+  {
+    std::lock_guard<std::mutex> guard(messenger->lock);
+    messenger->engine = nullptr;
+  }
+  FlutterDesktopMessengerRelease(messenger);
+}
+
 void PostEngineTask(FlutterDesktopEngine* engine, std::function<void()> task) {
+  std::lock_guard<std::mutex> guard(engine->tasks_lock);
   engine->tasks.push_back(std::move(task));
   PostMessageW(engine->task_window, kRunTaskMessage, 0, 0);
 }
@@ -190,7 +206,17 @@ FlutterDesktopPluginRegistrarRef FlutterDesktopEngineGetPluginRegistrar(FlutterD
 }
 
 FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(FlutterDesktopEngineRef engine) {
-  return engine != nullptr ? &engine->messenger : nullptr;
+  return engine != nullptr ? engine->messenger : nullptr;
+}
+
+FlutterDesktopTextureRegistrarRef FlutterDesktopEngineGetTextureRegistrar(FlutterDesktopEngineRef engine) {
+  return engine != nullptr ? &engine->texture_registrar : nullptr;
+}
+
+bool FlutterDesktopEngineProcessExternalWindowMessage(FlutterDesktopEngineRef, HWND, UINT, WPARAM, LPARAM,
+                                                      LRESULT*) {
+  // The stand-in keeps no state about windows it does not host.
+  return false;
 }
 
 void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine, VoidCallback callback,

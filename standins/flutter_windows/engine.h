@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +21,15 @@
 
 #include "ui_script.h"
 
+// Reference-counted, so that replies held past their engine find it unavailable instead
+// of a freed engine. The engine holds one reference.
 struct FlutterDesktopMessenger {
+  explicit FlutterDesktopMessenger(FlutterDesktopEngine* owner) : engine(owner) {}
+
+  // Null once the engine is gone; changed only under `lock`.
   FlutterDesktopEngine* engine;
+  std::atomic<int> references{1};
+  std::mutex lock;
 };
 
 // One message from the UI to a host handler, waiting for its single response.
@@ -34,6 +43,12 @@ struct FlutterDesktopPluginRegistrar {
   FlutterDesktopEngine* engine;
   std::string key;
   FlutterDesktopOnPluginRegistrarDestroyed destruction_handler = nullptr;
+};
+
+struct FlutterDesktopTextureRegistrar {
+  FlutterDesktopEngine* engine;
+  std::map<int64_t, FlutterDesktopTextureInfo> textures;
+  int64_t last_id = 0;
 };
 
 struct FlutterDesktopView {
@@ -67,6 +82,12 @@ struct FlutterDesktopEngine {
     void* user_data;
   };
 
+  FlutterDesktopEngine() = default;
+  // Leaves the messenger unavailable to those who still hold it.
+  ~FlutterDesktopEngine();
+  FlutterDesktopEngine(const FlutterDesktopEngine&) = delete;
+  FlutterDesktopEngine& operator=(const FlutterDesktopEngine&) = delete;
+
   int id = 0;
   std::wstring assets_path;
   std::wstring icu_data_path;
@@ -76,9 +97,12 @@ struct FlutterDesktopEngine {
   bool running = false;
 
   HWND task_window = nullptr;
+  // Tasks may be posted from any thread (a reply sent under the messenger's lock).
+  std::mutex tasks_lock;
   std::deque<std::function<void()>> tasks;
 
-  FlutterDesktopMessenger messenger{this};
+  FlutterDesktopMessenger* messenger = new FlutterDesktopMessenger(this);
+  FlutterDesktopTextureRegistrar texture_registrar{this, {}, 0};
   std::map<std::string, Handler, std::less<>> handlers;
   std::map<const FlutterDesktopMessageResponseHandle*, std::unique_ptr<FlutterDesktopMessageResponseHandle>>
       pending_responses;
@@ -92,12 +116,16 @@ struct FlutterDesktopEngine {
   UiState ui;
 };
 
+// The view a view controller makes; the stand-in has no other.
+inline constexpr FlutterDesktopViewId kImplicitViewId = 0;
+
 // Timers of an engine's task window.
 inline constexpr UINT_PTR kFirstFrameTimer = 1;
 inline constexpr UINT_PTR kScriptWaitTimer = 2;
 
 // Runs `task` later on the UI thread, from the engine's task window; never inside the
-// caller. Tasks still queued when the engine goes are dropped.
+// caller. Tasks still queued when the engine goes are dropped. Any thread may post while
+// the engine lives.
 void PostEngineTask(FlutterDesktopEngine* engine, std::function<void()> task);
 
 // Appends "engine <id> <what>" to the UI's report.

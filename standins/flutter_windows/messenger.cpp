@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,17 @@
 
 namespace {
 
+// The messenger's engine, or null once it is gone.
+FlutterDesktopEngine* EngineOf(FlutterDesktopMessengerRef messenger) {
+  return messenger != nullptr ? messenger->engine : nullptr;
+}
+
 bool SendToUi(FlutterDesktopMessengerRef messenger, const char* channel, const uint8_t* message, size_t size,
               FlutterDesktopBinaryReply reply, void* user_data) {
-  if (messenger == nullptr || channel == nullptr || !messenger->engine->running) {
+  FlutterDesktopEngine* engine = EngineOf(messenger);
+  if (engine == nullptr || channel == nullptr || !engine->running) {
     return false;
   }
-  FlutterDesktopEngine* engine = messenger->engine;
   std::vector<uint8_t> bytes(message, message + (message != nullptr ? size : 0));
   PostEngineTask(engine, [engine, channel = std::string(channel), bytes = std::move(bytes), reply, user_data] {
     std::vector<uint8_t> answer = OnUiMessage(engine, channel, bytes.data(), bytes.size());
@@ -41,31 +47,63 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger, 
 void FlutterDesktopMessengerSendResponse(FlutterDesktopMessengerRef messenger,
                                          const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
                                          size_t data_length) {
-  if (messenger == nullptr || handle == nullptr) {
+  FlutterDesktopEngine* engine = EngineOf(messenger);
+  if (engine == nullptr || handle == nullptr) {
     return;
   }
-  FlutterDesktopEngine* engine = messenger->engine;
-  auto pending = engine->pending_responses.find(handle);
-  // A handle answers once; later responses, or handles of another engine, are dropped.
-  if (pending == engine->pending_responses.end()) {
-    return;
-  }
-  std::shared_ptr<FlutterDesktopMessageResponseHandle> owned = std::move(pending->second);
-  engine->pending_responses.erase(pending);
   std::vector<uint8_t> bytes(data, data + (data != nullptr ? data_length : 0));
-  PostEngineTask(engine, [engine, owned, bytes = std::move(bytes)] {
+  // Looked up on the UI thread: a response may come from any thread that holds the lock.
+  PostEngineTask(engine, [engine, handle, bytes = std::move(bytes)] {
+    auto pending = engine->pending_responses.find(handle);
+    // A handle answers once; later responses, or handles of another engine, are dropped.
+    if (pending == engine->pending_responses.end()) {
+      return;
+    }
+    std::unique_ptr<FlutterDesktopMessageResponseHandle> owned = std::move(pending->second);
+    engine->pending_responses.erase(pending);
     OnUiResponse(engine, *owned, bytes.data(), bytes.size());
   });
 }
 
 void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger, const char* channel,
                                         FlutterDesktopMessageCallback callback, void* user_data) {
-  if (messenger == nullptr || channel == nullptr) {
+  FlutterDesktopEngine* engine = EngineOf(messenger);
+  if (engine == nullptr || channel == nullptr) {
     return;
   }
   if (callback == nullptr) {
-    messenger->engine->handlers.erase(std::string(channel));
+    engine->handlers.erase(std::string(channel));
   } else {
-    messenger->engine->handlers[channel] = {callback, user_data};
+    engine->handlers[channel] = {callback, user_data};
+  }
+}
+
+FlutterDesktopMessengerRef FlutterDesktopMessengerAddRef(FlutterDesktopMessengerRef messenger) {
+  if (messenger != nullptr) {
+    messenger->references.fetch_add(1);
+  }
+  return messenger;
+}
+
+void FlutterDesktopMessengerRelease(FlutterDesktopMessengerRef messenger) {
+  if (messenger != nullptr && messenger->references.fetch_sub(1) == 1) {
+    delete messenger;
+  }
+}
+
+bool FlutterDesktopMessengerIsAvailable(FlutterDesktopMessengerRef messenger) {
+  return EngineOf(messenger) != nullptr;
+}
+
+FlutterDesktopMessengerRef FlutterDesktopMessengerLock(FlutterDesktopMessengerRef messenger) {
+  if (messenger != nullptr) {
+    messenger->lock.lock();
+  }
+  return messenger;
+}
+
+void FlutterDesktopMessengerUnlock(FlutterDesktopMessengerRef messenger) {
+  if (messenger != nullptr) {
+    messenger->lock.unlock();
   }
 }

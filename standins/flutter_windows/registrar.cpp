@@ -5,7 +5,11 @@
 #include "engine.h"
 
 FlutterDesktopMessengerRef FlutterDesktopPluginRegistrarGetMessenger(FlutterDesktopPluginRegistrarRef registrar) {
-  return registrar != nullptr ? &registrar->engine->messenger : nullptr;
+  return registrar != nullptr ? registrar->engine->messenger : nullptr;
+}
+
+FlutterDesktopTextureRegistrarRef FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
+  return registrar != nullptr ? &registrar->engine->texture_registrar : nullptr;
 }
 
 void FlutterDesktopPluginRegistrarSetDestructionHandler(FlutterDesktopPluginRegistrarRef registrar,
@@ -17,6 +21,12 @@ void FlutterDesktopPluginRegistrarSetDestructionHandler(FlutterDesktopPluginRegi
 
 FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar) {
   return registrar != nullptr ? registrar->engine->view : nullptr;
+}
+
+FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetViewById(FlutterDesktopPluginRegistrarRef registrar,
+                                                               FlutterDesktopViewId view_id) {
+  // An engine has at most its implicit view.
+  return view_id == kImplicitViewId ? FlutterDesktopPluginRegistrarGetView(registrar) : nullptr;
 }
 
 void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(FlutterDesktopPluginRegistrarRef registrar,

@@ -104,7 +104,7 @@ void CallHost(FlutterDesktopEngine* engine, const UiStep& step) {
                                          message.size(), handle.get()};
   engine->pending_responses.emplace(handle.get(), std::move(handle));
   FlutterDesktopEngine::Handler target = handler->second;
-  target.callback(&engine->messenger, &platform_message, target.user_data);
+  target.callback(engine->messenger, &platform_message, target.user_data);
 }
 
 void RunNextStep(FlutterDesktopEngine* engine) {

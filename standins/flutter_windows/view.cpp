@@ -88,6 +88,10 @@ void FlutterDesktopViewControllerDestroy(FlutterDesktopViewControllerRef control
   delete controller;
 }
 
+FlutterDesktopViewId FlutterDesktopViewControllerGetViewId(FlutterDesktopViewControllerRef controller) {
+  return controller != nullptr ? kImplicitViewId : -1;
+}
+
 FlutterDesktopEngineRef FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller) {
   return controller != nullptr ? controller->engine : nullptr;
 }
@@ -124,4 +128,9 @@ bool FlutterDesktopViewControllerHandleTopLevelWindowProc(FlutterDesktopViewCont
 
 HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
   return view != nullptr ? view->window : nullptr;
+}
+
+IDXGIAdapter* FlutterDesktopViewGetGraphicsAdapter(FlutterDesktopViewRef) {
+  // The stand-in paints with GDI; there is no adapter to hand out.
+  return nullptr;
 }

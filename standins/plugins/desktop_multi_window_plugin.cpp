@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <flutter/dart_project.h>
 #include <flutter/flutter_view_controller.h>
 #include <flutter/method_channel.h>
+#include <flutter/plugin_registrar.h>
 #include <flutter/standard_method_codec.h>
 #include <plugin_registrants.h>
 
-#include "launcher/app_bundle.h"
 #include "plugin_support.h"
-#include "standins/flutter_windows/standin_control.h"
 #include "standins/flutter_windows/ui_channels.h"
 
 namespace {
@@ -106,13 +106,13 @@ void CreateSecondaryWindow(FlutterDesktopPluginRegistrarRef registrar, const flu
     return;
   }
   const std::string* text = arguments != nullptr ? std::get_if<std::string>(arguments) : nullptr;
-  AppBundle bundle(L"data");
-  bundle.entrypoint_arguments = {kMultiWindowArgument, std::to_string(id), text != nullptr ? *text : ""};
+  flutter::DartProject project(L"data");
+  project.set_dart_entrypoint_arguments({kMultiWindowArgument, std::to_string(id), text != nullptr ? *text : ""});
   RECT client{};
   GetClientRect(frame, &client);
   auto controller =
-      std::make_unique<flutter::FlutterViewController>(client.right - client.left, client.bottom - client.top, bundle);
-  if (!controller->engine() || !controller->view()) {
+      std::make_unique<flutter::FlutterViewController>(client.right - client.left, client.bottom - client.top, project);
+  if (!controller->view()) {
     DestroyWindow(frame);
     result->Error("create-failed", "The secondary window's engine did not start.");
     return;
@@ -127,22 +127,30 @@ void CreateSecondaryWindow(FlutterDesktopPluginRegistrarRef registrar, const flu
   flutter::FlutterViewController* created = window->controller.get();
   secondary_windows.emplace(frame, std::move(window));
   ShowWindow(frame, SW_SHOWNOACTIVATE);
-  StandinReportForRegistrar(registrar, ("window-created " + std::to_string(id)).c_str());
+  ReportForRegistrar(registrar, ("window-created " + std::to_string(id)).c_str());
   if (window_created_callback != nullptr) {
     window_created_callback(created);
   }
   result->Success(flutter::EncodableValue(id));
 }
 
+// Kept by the registrar of the engine that opened the windows: secondary windows live no
+// longer than that engine.
+class SecondaryWindowsOwner : public flutter::Plugin {
+ public:
+  ~SecondaryWindowsOwner() override { DestroyAllSecondaryWindows(); }
+};
+
 }  // namespace
 
 void DesktopMultiWindowPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("desktop_multi_window_plugin");
     return;
   }
   ReportRegistration(registrar, "desktop_multi_window_plugin");
-  flutter::MethodChannel<flutter::EncodableValue> channel(WrapperRegistrar(registrar)->messenger(),
-                                                          kMultiWindowChannel,
+  flutter::PluginRegistrarWindows* wrapper = WrapperRegistrar(registrar);
+  flutter::MethodChannel<flutter::EncodableValue> channel(wrapper->messenger(), kMultiWindowChannel,
                                                           &flutter::StandardMethodCodec::GetInstance());
   channel.SetMethodCallHandler([registrar](const flutter::MethodCall<flutter::EncodableValue>& call, Result result) {
     if (call.method_name() == kCreateWindowMethod) {
@@ -151,8 +159,7 @@ void DesktopMultiWindowPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrar
       result->NotImplemented();
     }
   });
-  // Secondary windows live no longer than the engine that opened them.
-  OnEngineGone(registrar, DestroyAllSecondaryWindows);
+  wrapper->AddPlugin(std::make_unique<SecondaryWindowsOwner>());
 }
 
 void DesktopMultiWindowSetWindowCreatedCallback(WindowCreatedCallback callback) {

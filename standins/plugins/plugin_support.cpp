@@ -1,67 +1,66 @@
 #include "plugin_support.h"
 
-#include <map>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include <flutter/method_channel.h>
 #include <flutter/standard_method_codec.h>
 
-#include "standins/flutter_windows/standin_control.h"
-
 namespace {
 
-struct RegistrarEntry {
-  std::unique_ptr<flutter::PluginRegistrar> wrapper;
-  std::vector<std::function<void()>> engine_gone_hooks;
-};
+constexpr wchar_t kEmbeddingLibrary[] = L"flutter_windows.dll";
 
-// This library's registrars, by the embedding's registrar. Never destroyed: an entry
-// goes with its engine, and at process exit the embedding may be gone already.
-std::map<FlutterDesktopPluginRegistrarRef, RegistrarEntry>& Registrars() {
-  static auto* registrars = new std::map<FlutterDesktopPluginRegistrarRef, RegistrarEntry>;
-  return *registrars;
+// The test control |name| of the stand-in embedding, or null when the loaded embedding
+// has none. The embedding is already loaded (the plugin imports it); nothing is loaded
+// here.
+template <typename Function>
+Function StandinControl(const char* name) {
+  HMODULE embedding = GetModuleHandleW(kEmbeddingLibrary);
+  if (embedding == nullptr) {
+    return nullptr;
+  }
+  // Through the generic function type, which any function pointer converts from.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(embedding, name)));
 }
 
-void OnRegistrarDestroyed(FlutterDesktopPluginRegistrarRef registrar) {
-  auto found = Registrars().find(registrar);
-  if (found == Registrars().end()) {
-    return;
-  }
-  RegistrarEntry entry = std::move(found->second);
-  Registrars().erase(found);
-  for (const auto& hook : entry.engine_gone_hooks) {
-    hook();
-  }
-}
-
-RegistrarEntry& EntryFor(FlutterDesktopPluginRegistrarRef registrar) {
-  RegistrarEntry& entry = Registrars()[registrar];
-  if (!entry.wrapper) {
-    entry.wrapper = std::make_unique<flutter::PluginRegistrar>(registrar);
-    FlutterDesktopPluginRegistrarSetDestructionHandler(registrar, OnRegistrarDestroyed);
-  }
-  return entry;
-}
+using ReportFunction = void (*)(const char* line);
+using RegistrarReportFunction = void (*)(FlutterDesktopPluginRegistrarRef registrar, const char* text);
 
 }  // namespace
 
-flutter::PluginRegistrar* WrapperRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
-  return EntryFor(registrar).wrapper.get();
+flutter::PluginRegistrarWindows* WrapperRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
+  return flutter::PluginRegistrarManager::GetInstance()->GetRegistrar<flutter::PluginRegistrarWindows>(registrar);
 }
 
-void OnEngineGone(FlutterDesktopPluginRegistrarRef registrar, std::function<void()> hook) {
-  EntryFor(registrar).engine_gone_hooks.push_back(std::move(hook));
+void ReportLine(const char* line) {
+  static const ReportFunction report = StandinControl<ReportFunction>("StandinReport");
+  if (report != nullptr) {
+    report(line);
+  }
+}
+
+void ReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const char* what) {
+  static const RegistrarReportFunction report = StandinControl<RegistrarReportFunction>("StandinReportForRegistrar");
+  if (report != nullptr) {
+    report(registrar, what);
+  }
 }
 
 void ReportRegistration(FlutterDesktopPluginRegistrarRef registrar, const char* library) {
-  StandinReportPlugin(registrar, library);
+  static const RegistrarReportFunction report = StandinControl<RegistrarReportFunction>("StandinReportPlugin");
+  if (report != nullptr) {
+    report(registrar, library);
+  }
+}
+
+void ReportNullRegistrar(const char* library) {
+  ReportLine((std::string("plugin-null-registrar ") + library).c_str());
 }
 
 void RegisterUnimplementedPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library,
                                  const char* channel) {
   if (registrar == nullptr) {
+    ReportNullRegistrar(library);
     return;
   }
   ReportRegistration(registrar, library);
@@ -70,9 +69,4 @@ void RegisterUnimplementedPlugin(FlutterDesktopPluginRegistrarRef registrar, con
   method_channel.SetMethodCallHandler(
       [](const flutter::MethodCall<flutter::EncodableValue>&,
          std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result) { result->NotImplemented(); });
-}
-
-HWND TopLevelWindowOf(FlutterDesktopPluginRegistrarRef registrar) {
-  HWND view = FlutterDesktopViewGetHWND(FlutterDesktopPluginRegistrarGetView(registrar));
-  return view != nullptr ? GetAncestor(view, GA_ROOT) : nullptr;
 }

@@ -1,32 +1,37 @@
-// What the stand-in plugins share: one client-wrapper registrar per embedding
-// registrar, kept until its engine goes, and registration of plugins that only answer
-// "not implemented".
+// What the stand-in plugins share: their client-wrapper registrar, the stand-in UI's
+// report, and registration of plugins that only answer "not implemented".
+//
+// The report goes through test controls that only the stand-in flutter_windows.dll
+// exports. They are looked up at run time, so a plugin also loads beside an embedding
+// that lacks them; it then reports nothing.
 #ifndef STANDINS_PLUGINS_PLUGIN_SUPPORT_H_
 #define STANDINS_PLUGINS_PLUGIN_SUPPORT_H_
 
 #include <windows.h>
 
-#include <functional>
+#include <flutter/plugin_registrar_windows.h>
+#include <flutter_plugin_registrar.h>
 
-#include <flutter/plugin_registrar.h>
-#include <flutter_windows.h>
+// The wrapper's registrar for |registrar|, made on first use and destroyed, with the
+// plugin objects it keeps, when the registrar's engine goes. |registrar| is not null.
+flutter::PluginRegistrarWindows* WrapperRegistrar(FlutterDesktopPluginRegistrarRef registrar);
 
-// The wrapper's registrar for `registrar`, made on first use and destroyed, after the
-// hooks given to OnEngineGone, when the registrar's engine goes.
-flutter::PluginRegistrar* WrapperRegistrar(FlutterDesktopPluginRegistrarRef registrar);
+// Appends |line| to the report.
+void ReportLine(const char* line);
 
-// Runs `hook` when the engine of `registrar` goes, before the wrapper's registrar does.
-void OnEngineGone(FlutterDesktopPluginRegistrarRef registrar, std::function<void()> hook);
+// Appends "engine <id> <what>" for the engine of |registrar|.
+void ReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const char* what);
 
-// Reports the registration of `library` with `registrar` in the UI's report.
+// Appends "engine <id> plugin <library> <key>": |library| registered with |registrar|.
 void ReportRegistration(FlutterDesktopPluginRegistrarRef registrar, const char* library);
 
-// Registers a plugin that reports itself and answers every call on `channel` as not
-// implemented.
+// Appends "plugin-null-registrar <library>": the host called the registration function of
+// |library| without a registrar, which the plugin then ignores.
+void ReportNullRegistrar(const char* library);
+
+// Registers a plugin that reports itself and answers every call on |channel| as not
+// implemented; a null registrar is reported and otherwise ignored.
 void RegisterUnimplementedPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library,
                                  const char* channel);
-
-// The top-level window that holds the registrar's view; null without a view.
-HWND TopLevelWindowOf(FlutterDesktopPluginRegistrarRef registrar);
 
 #endif  // STANDINS_PLUGINS_PLUGIN_SUPPORT_H_

@@ -2,6 +2,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include <plugin_registrants.h>
 
 #include "plugin_support.h"
-#include "standins/flutter_windows/standin_control.h"
 #include "standins/flutter_windows/ui_channels.h"
 
 namespace {
@@ -58,34 +58,35 @@ flutter::EncodableList ParsePayload(const char* data, size_t size) {
   return arguments;
 }
 
-bool OnTopLevelMessage(HWND, UINT message, WPARAM, LPARAM lparam, void* user_data, LRESULT* result) {
+std::optional<LRESULT> OnTopLevelMessage(flutter::BinaryMessenger* messenger, UINT message, LPARAM lparam) {
   if (message != WM_COPYDATA) {
-    return false;
+    return std::nullopt;
   }
   const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
   if (copy == nullptr || copy->dwData != kLaunchCopyDataTag || copy->cbData > kMaxLaunchBytes ||
       (copy->cbData != 0 && copy->lpData == nullptr)) {
-    return false;
+    return std::nullopt;
   }
-  auto registrar = static_cast<FlutterDesktopPluginRegistrarRef>(user_data);
-  flutter::MethodChannel<flutter::EncodableValue> channel(WrapperRegistrar(registrar)->messenger(),
-                                                          kUniLinksChannel,
+  flutter::MethodChannel<flutter::EncodableValue> channel(messenger, kUniLinksChannel,
                                                           &flutter::StandardMethodCodec::GetInstance());
   channel.InvokeMethod(kOnLinkMethod, std::make_unique<flutter::EncodableValue>(
                                           ParsePayload(static_cast<const char*>(copy->lpData), copy->cbData)));
-  *result = TRUE;
-  return true;
+  return TRUE;
 }
 
 }  // namespace
 
 void UniLinksDesktopPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("uni_links_desktop_plugin");
     return;
   }
   ReportRegistration(registrar, "uni_links_desktop_plugin");
-  WrapperRegistrar(registrar);
-  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(registrar, OnTopLevelMessage, registrar);
+  flutter::PluginRegistrarWindows* wrapper = WrapperRegistrar(registrar);
+  flutter::BinaryMessenger* messenger = wrapper->messenger();
+  wrapper->RegisterTopLevelWindowProcDelegate([messenger](HWND, UINT message, WPARAM, LPARAM lparam) {
+    return OnTopLevelMessage(messenger, message, lparam);
+  });
 }
 
 void DispatchToUniLinksDesktop(HWND hwnd) {
@@ -94,5 +95,5 @@ void DispatchToUniLinksDesktop(HWND hwnd) {
   DWORD_PTR answer = 0;
   LRESULT sent = SendMessageTimeoutW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG,
                                      kDispatchTimeoutMilliseconds, &answer);
-  StandinReport(sent != 0 && answer == TRUE ? "link-dispatch delivered" : "link-dispatch failed");
+  ReportLine(sent != 0 && answer == TRUE ? "link-dispatch delivered" : "link-dispatch failed");
 }

@@ -13,7 +13,14 @@ namespace {
 
 using Result = std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>;
 
-void HandleWindowCall(FlutterDesktopPluginRegistrarRef registrar,
+// The top-level window that holds the engine's view; null without a view.
+HWND TopLevelWindowOf(flutter::PluginRegistrarWindows* registrar) {
+  flutter::FlutterView* view = registrar->GetView();
+  HWND view_window = view != nullptr ? view->GetNativeWindow() : nullptr;
+  return view_window != nullptr ? GetAncestor(view_window, GA_ROOT) : nullptr;
+}
+
+void HandleWindowCall(flutter::PluginRegistrarWindows* registrar,
                       const flutter::MethodCall<flutter::EncodableValue>& call, Result result) {
   const std::string& method = call.method_name();
   if (method != "show" && method != "hide" && method != "close") {
@@ -40,13 +47,14 @@ void HandleWindowCall(FlutterDesktopPluginRegistrarRef registrar,
 
 void WindowManagerPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
   if (registrar == nullptr) {
+    ReportNullRegistrar("window_manager_plugin");
     return;
   }
   ReportRegistration(registrar, "window_manager_plugin");
-  flutter::MethodChannel<flutter::EncodableValue> channel(WrapperRegistrar(registrar)->messenger(),
-                                                          kWindowManagerChannel,
+  flutter::PluginRegistrarWindows* wrapper = WrapperRegistrar(registrar);
+  flutter::MethodChannel<flutter::EncodableValue> channel(wrapper->messenger(), kWindowManagerChannel,
                                                           &flutter::StandardMethodCodec::GetInstance());
-  channel.SetMethodCallHandler([registrar](const auto& call, Result result) {
-    HandleWindowCall(registrar, call, std::move(result));
+  channel.SetMethodCallHandler([wrapper](const auto& call, Result result) {
+    HandleWindowCall(wrapper, call, std::move(result));
   });
 }

@@ -1,5 +1,6 @@
 #include "flutter_host/plugin_registration.h"
 
+#include <flutter/dart_project.h>
 #include <flutter/flutter_view_controller.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/app_bundle.h"
 #include "tests/flutter_host/child_cases.h"
+#include "tests/standins/client_wrapper/captured_stderr.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
 
 namespace {
@@ -83,8 +84,8 @@ class RegistryWithoutKey : public flutter::PluginRegistry {
 
 TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "frame now\n"));
-  flutter::FlutterViewController controller(800, 600, AppBundle(folder.PathOf(L"data")));
-  ASSERT_NE(controller.engine(), nullptr);
+  flutter::FlutterViewController controller(800, 600, flutter::DartProject(folder.PathOf(L"data")));
+  ASSERT_NE(controller.view(), nullptr);
   RegistryWithoutKey registry(controller.engine(), "CorbelinPlugin");
 
   RegisterAllPlugins(&registry);
@@ -96,15 +97,18 @@ TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
   EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(registered)));
 }
 
-TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrEngineRegistersNothing) {
+TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrViewRegistersNothing) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "not a script\n"));
-  flutter::FlutterViewController failed(800, 600, AppBundle(folder.PathOf(L"data")));
-  ASSERT_EQ(failed.engine(), nullptr);
+  flutter::FlutterViewController failed(800, 600, flutter::DartProject(folder.PathOf(L"data")));
+  ASSERT_EQ(failed.view(), nullptr);
 
+  // The failed controller's engine is gone: it must not even be asked for a registrar.
+  testing_support::CapturedStderr stderr_text;
   RegisterSubWindowPlugins(nullptr);
   RegisterSubWindowPlugins(&failed);
 
   EXPECT_THAT(LinesStartingWith(report, 1, "registrar"), testing::IsEmpty());
+  EXPECT_EQ(stderr_text.text(), "");
 }
 
 TEST(SubWindowRegistrationTest, EachSecondaryWindowGetsTheTwoTextureRenderersFromItsOwnEngine) {

@@ -1,9 +1,14 @@
-// Method channels over an in-memory messenger: calls reach the handler, every call gets
-// exactly one encoded answer, and broken messages are answered by the channel itself.
+// Channels over an in-memory messenger: method calls reach the handler, every call gets
+// exactly one encoded answer, and broken messages are answered by the channel itself;
+// plain message channels and event streams speak the same wire format.
+#include <flutter/basic_message_channel.h>
 #include <flutter/binary_messenger.h>
 #include <flutter/encodable_value.h>
+#include <flutter/event_channel.h>
+#include <flutter/event_stream_handler_functions.h>
 #include <flutter/method_channel.h>
 #include <flutter/method_result_functions.h>
+#include <flutter/standard_message_codec.h>
 #include <flutter/standard_method_codec.h>
 #include <gtest/gtest.h>
 
@@ -214,7 +219,7 @@ TEST_F(MethodChannelTest, InvokeMethodSendsTheCallAndAnswersTheResultFromTheRepl
       {"success", *Codec().EncodeSuccessEnvelope(&details), "success 3"},
       {"error", *Codec().EncodeErrorEnvelope("bad", "worse", &details), "error bad worse"},
       {"no handler on the UI side", Bytes{}, "not implemented"},
-      {"garbled reply", Bytes{0, 99}, std::string("error ") + MethodChannel<>::kMalformedReplyCode +
+      {"garbled reply", Bytes{0, 99}, std::string("error ") + internal::kMalformedReplyCode +
                                           " Malformed reply on channel " + kChannel},
   };
   for (const Case& c : cases) {
@@ -245,6 +250,77 @@ TEST_F(MethodChannelTest, InvokeMethodWithoutAResultExpectsNoReply) {
   ASSERT_EQ(messenger_.sent.size(), 1u);
   EXPECT_EQ(messenger_.sent[0].message, (Bytes{7, 4, 'h', 'i', 'd', 'e', 0}));
   EXPECT_FALSE(messenger_.sent[0].reply);
+}
+
+TEST_F(MethodChannelTest, ResizeAsksTheEngineToBufferMoreForTheChannel) {
+  MethodChannel<> channel(&messenger_, kChannel, &Codec());
+  channel.Resize(3);
+  channel.SetWarnsOnOverflow(false);
+  ASSERT_EQ(messenger_.sent.size(), 2u);
+  MethodCall<> resize("resize", std::make_unique<EncodableValue>(
+                                    EncodableList{EncodableValue(kChannel), EncodableValue(int32_t{3})}));
+  MethodCall<> overflow("overflow", std::make_unique<EncodableValue>(
+                                        EncodableList{EncodableValue(kChannel), EncodableValue(int32_t{1})}));
+  EXPECT_EQ(messenger_.sent[0].channel, "dev.flutter/channel-buffers");
+  EXPECT_EQ(messenger_.sent[0].message, *Codec().EncodeMethodCall(resize));
+  EXPECT_EQ(messenger_.sent[1].message, *Codec().EncodeMethodCall(overflow));
+}
+
+TEST_F(MethodChannelTest, MessageChannelAnswersWithTheEncodedReplyOrTheEmptyOne) {
+  const StandardMessageCodec& codec = StandardMessageCodec::GetInstance();
+  BasicMessageChannel<> channel(&messenger_, kChannel, &codec);
+  channel.SetMessageHandler([](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
+    reply(EncodableValue(message.LongValue() * 2));
+  });
+  messenger_.Deliver(kChannel, *codec.EncodeMessage(EncodableValue(int32_t{21})));
+  CapturedStderr stderr_text;
+  messenger_.Deliver(kChannel, Bytes{99});
+  ASSERT_EQ(messenger_.replies.size(), 2u);
+  EXPECT_EQ(messenger_.replies[0], *codec.EncodeMessage(EncodableValue(int64_t{42})));
+  EXPECT_TRUE(messenger_.replies[1].empty());
+  EXPECT_EQ(stderr_text.text(), std::string("Unable to decode message on channel ") + kChannel + "\n");
+
+  channel.Send(EncodableValue("to the UI"));
+  ASSERT_EQ(messenger_.sent.size(), 1u);
+  EXPECT_EQ(messenger_.sent[0].message, *codec.EncodeMessage(EncodableValue("to the UI")));
+}
+
+TEST_F(MethodChannelTest, EventStreamRunsFromListenToCancel) {
+  std::unique_ptr<EventSink<>> sink;
+  EncodableValue listened_with;
+  int cancels = 0;
+  EventChannel<> channel(&messenger_, kChannel, &Codec());
+  channel.SetStreamHandler(std::make_unique<StreamHandlerFunctions<>>(
+      [&](const EncodableValue* arguments, std::unique_ptr<EventSink<>>&& events)
+          -> std::unique_ptr<StreamHandlerError<>> {
+        listened_with = *arguments;
+        sink = std::move(events);
+        return nullptr;
+      },
+      [&](const EncodableValue*) -> std::unique_ptr<StreamHandlerError<>> {
+        ++cancels;
+        return nullptr;
+      }));
+
+  DeliverCall("listen", EncodableValue("filter"));
+  EXPECT_EQ(listened_with, EncodableValue("filter"));
+  ASSERT_TRUE(sink);
+  EncodableValue event(int32_t{7});
+  sink->Success(event);
+  sink->Error("broken", "no more");
+  sink->EndOfStream();
+  DeliverCall("cancel", EncodableValue());
+  DeliverCall("cancel", EncodableValue());
+
+  ASSERT_EQ(messenger_.sent.size(), 3u);
+  EXPECT_EQ(messenger_.sent[0].message, *Codec().EncodeSuccessEnvelope(&event));
+  EXPECT_EQ(messenger_.sent[1].message, *Codec().EncodeErrorEnvelope("broken", "no more"));
+  EXPECT_TRUE(messenger_.sent[2].message.empty());
+  EXPECT_EQ(cancels, 1);
+  ASSERT_EQ(messenger_.replies.size(), 3u);
+  EXPECT_EQ(messenger_.replies[0], *Codec().EncodeSuccessEnvelope());
+  EXPECT_EQ(messenger_.replies[1], *Codec().EncodeSuccessEnvelope());
+  EXPECT_EQ(messenger_.replies[2], *Codec().EncodeErrorEnvelope("error", "No active stream to cancel"));
 }
 
 }  // namespace

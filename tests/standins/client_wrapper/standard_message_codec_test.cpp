@@ -1,15 +1,20 @@
 // The standard message codec against the UI's wire format: known encodings, the forms
 // the UI writes, and input that must be rejected without harm.
+#include <flutter/byte_streams.h>
 #include <flutter/encodable_value.h>
+#include <flutter/standard_codec_serializer.h>
 #include <flutter/standard_message_codec.h>
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "captured_stderr.h"
 #include "guarded_buffer.h"
 #include "largest_allocation.h"
 
@@ -139,6 +144,25 @@ TEST(StandardMessageCodecTest, AcceptsOtherFormsTheUiSends) {
   EXPECT_EQ(*map, EncodableValue(EncodableMap{{EncodableValue("k"), EncodableValue(false)}}));
 }
 
+TEST(StandardMessageCodecTest, DecodesLargeIntegersAsTheirText) {
+  // Tag 5: an integer beyond 64 bits, which older UIs send as its hexadecimal text; the
+  // host never writes it.
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    EncodableValue value;
+  } cases[] = {
+      {"alone", {5, 4, '0', 'x', '1', 'f'}, EncodableValue("0x1f")},
+      {"empty", {5, 0}, EncodableValue(std::string())},
+      {"inside a list", {12, 2, 5, 1, '7', 3, 1, 0, 0, 0}, EncodableValue(EncodableList{EncodableValue("7"), EncodableValue(int32_t{1})})},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<EncodableValue> decoded = Codec().DecodeMessage(c.bytes);
+    ASSERT_TRUE(decoded) << c.name;
+    EXPECT_EQ(*decoded, c.value) << c.name;
+  }
+}
+
 TEST(StandardMessageCodecTest, RepairsStringsTheUiCouldNotDecode) {
   struct Case {
     const char* name;
@@ -179,7 +203,7 @@ TEST(StandardMessageCodecTest, RejectsMalformedMessages) {
     const char* name;
     Bytes bytes;
   } cases[] = {
-      {"tag 5 (never written by the UI)", {5, 0}},
+      {"large integer longer than the message", {5, 3, '1'}},
       {"unknown tag", {15}},
       {"tag 255", {255}},
       {"unknown tag inside a list", {12, 2, 0, 42}},
@@ -242,6 +266,68 @@ TEST(StandardMessageCodecTest, MapKeysKeepAStrictOrderWithNaN) {
   EXPECT_EQ(map[EncodableValue(2.0)], EncodableValue("two"));
   EXPECT_EQ(map.rbegin()->second, EncodableValue("list"));
   EXPECT_EQ(std::prev(map.end(), 2)->second, EncodableValue("nan again"));
+}
+
+// The application's own type, carried by a serializer that knows it under tag 128.
+struct Point {
+  int32_t x;
+  int32_t y;
+};
+
+class PointSerializer : public StandardCodecSerializer {
+ public:
+  static constexpr uint8_t kPointType = 128;
+
+  void WriteValue(const EncodableValue& value, ByteStreamWriter* stream) const override {
+    if (const auto* custom = std::get_if<CustomEncodableValue>(&value)) {
+      if (custom->type() == typeid(Point)) {
+        const auto& point = std::any_cast<const Point&>(static_cast<const std::any&>(*custom));
+        stream->WriteByte(kPointType);
+        stream->WriteInt32(point.x);
+        stream->WriteInt32(point.y);
+        return;
+      }
+    }
+    StandardCodecSerializer::WriteValue(value, stream);
+  }
+
+ protected:
+  EncodableValue ReadValueOfType(uint8_t type, ByteStreamReader* stream) const override {
+    if (type != kPointType) return StandardCodecSerializer::ReadValueOfType(type, stream);
+    int32_t x = stream->ReadInt32();
+    int32_t y = stream->ReadInt32();
+    return CustomEncodableValue(Point{x, y});
+  }
+};
+
+TEST(StandardMessageCodecTest, ADerivedSerializerCarriesItsOwnTypesInsideStandardOnes) {
+  static const PointSerializer serializer;
+  const StandardMessageCodec& codec = StandardMessageCodec::GetInstance(&serializer);
+  EXPECT_NE(&codec, &Codec());
+  EXPECT_EQ(&StandardMessageCodec::GetInstance(&serializer), &codec);
+
+  EncodableValue value(EncodableList{EncodableValue(CustomEncodableValue(Point{3, -4})), EncodableValue("after")});
+  Bytes encoded = *codec.EncodeMessage(value);
+  EXPECT_EQ(encoded, (Bytes{12, 2, 128, 3, 0, 0, 0, 0xFC, 0xFF, 0xFF, 0xFF, 7, 5, 'a', 'f', 't', 'e', 'r'}));
+  std::unique_ptr<EncodableValue> decoded = codec.DecodeMessage(encoded);
+  ASSERT_TRUE(decoded);
+  const auto& list = std::get<EncodableList>(*decoded);
+  ASSERT_EQ(list.size(), 2u);
+  const auto& custom = std::get<CustomEncodableValue>(list[0]);
+  ASSERT_EQ(custom.type(), typeid(Point));
+  const auto& point = std::any_cast<const Point&>(static_cast<const std::any&>(custom));
+  EXPECT_EQ(point.x, 3);
+  EXPECT_EQ(point.y, -4);
+  EXPECT_EQ(list[1], EncodableValue("after"));
+  // The standard codec knows no tag 128.
+  EXPECT_FALSE(Codec().DecodeMessage(encoded));
+}
+
+TEST(StandardMessageCodecTest, ACustomValueWithoutItsSerializerIsWrittenAsNull) {
+  testing_support::CapturedStderr stderr_text;
+  EncodableValue value(EncodableList{EncodableValue(CustomEncodableValue(Point{1, 2})), EncodableValue(true)});
+  EXPECT_EQ(Encode(value), (Bytes{12, 2, 0, 1}));
+  EXPECT_NE(stderr_text.text(), "");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <flutter/standard_method_codec.h>
@@ -69,6 +72,33 @@ TEST_F(StandinEngineTest, RelativePathsResolveAgainstTheExecutableFolderNotTheWo
     EXPECT_EQ(engine != nullptr, c.created);
     FlutterDesktopEngineDestroy(engine);
   }
+}
+
+TEST_F(StandinEngineTest, EngineReadsNoPropertyBeyondTheSixOfThisGeneration) {
+  WriteScript(kIdleScript);
+  std::wstring assets = folder_.PathOf(L"data\\flutter_assets");
+  std::wstring icu = folder_.PathOf(L"data\\icudtl.dat");
+  std::wstring aot = folder_.PathOf(L"data\\app.so");
+  // The properties end where an inaccessible page begins: an engine that read a field
+  // that later generations append would fault.
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  auto* pages = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  DWORD previous = 0;
+  ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &previous));
+  auto* properties = reinterpret_cast<FlutterDesktopEngineProperties*>(pages + system.dwPageSize -
+                                                                       sizeof(FlutterDesktopEngineProperties));
+  *properties = FlutterDesktopEngineProperties{assets.c_str(), icu.c_str(), aot.c_str(), "", 0, nullptr};
+
+  FlutterDesktopEngineRef engine = FlutterDesktopEngineCreate(properties);
+  EXPECT_NE(engine, nullptr);
+  EXPECT_TRUE(FlutterDesktopEngineRun(engine, nullptr));
+  FlutterDesktopEngineDestroy(engine);
+  VirtualFree(pages, 0, MEM_RELEASE);
+  // An empty entrypoint name is the default one.
+  EXPECT_TRUE(report_.Has("engine " + std::to_string(report_.NewestEngine()) + " run main"));
 }
 
 TEST_F(StandinEngineTest, ViewControllerWithoutEngineOrWithBrokenScriptFails) {
@@ -142,6 +172,173 @@ TEST_F(StandinEngineTest, RegistrarDestructionHandlerRunsWhenTheEngineGoes) {
                                                      [](FlutterDesktopPluginRegistrarRef r) { destroyed = r; });
   controller.reset();
   EXPECT_EQ(destroyed, registrar);
+}
+
+TEST_F(StandinEngineTest, TheImplicitViewIsViewZeroOfItsEngine) {
+  Controller controller = CreateController(kIdleScript);
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopViewRef view = FlutterDesktopViewControllerGetView(controller.get());
+  EXPECT_EQ(FlutterDesktopViewControllerGetViewId(controller.get()), 0);
+  FlutterDesktopPluginRegistrarRef registrar =
+      FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopViewControllerGetEngine(controller.get()), "Some");
+  EXPECT_EQ(FlutterDesktopPluginRegistrarGetViewById(registrar, 0), view);
+  EXPECT_EQ(FlutterDesktopPluginRegistrarGetViewById(registrar, 1), nullptr);
+  EXPECT_EQ(FlutterDesktopPluginRegistrarGetViewById(registrar, -1), nullptr);
+  // GDI paints the stand-in's views: no graphics adapter.
+  EXPECT_EQ(FlutterDesktopViewGetGraphicsAdapter(view), nullptr);
+
+  FlutterDesktopEngineRef headless = CreateEngine();
+  ASSERT_NE(headless, nullptr);
+  ASSERT_TRUE(FlutterDesktopEngineRun(headless, nullptr));
+  EXPECT_EQ(FlutterDesktopPluginRegistrarGetViewById(FlutterDesktopEngineGetPluginRegistrar(headless, "Some"), 0),
+            nullptr);
+  FlutterDesktopEngineDestroy(headless);
+}
+
+TEST_F(StandinEngineTest, ExternalWindowMessagesAreLeftToTheirWindow) {
+  Controller controller = CreateController(kIdleScript);
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopEngineRef engine = FlutterDesktopViewControllerGetEngine(controller.get());
+  LRESULT result = 12345;
+  for (UINT message : {WM_ACTIVATE, WM_SIZE, WM_CLOSE, WM_USER + 5}) {
+    EXPECT_FALSE(FlutterDesktopEngineProcessExternalWindowMessage(engine, GetDesktopWindow(), message, 0, 0, &result));
+  }
+  EXPECT_EQ(result, 12345);
+}
+
+// ---- Messenger lifetime and lock ----
+
+TEST_F(StandinEngineTest, HeldMessengerOutlivesItsEngineAndIsThenUnavailable) {
+  WriteScript(kIdleScript);
+  FlutterDesktopEngineRef engine = CreateEngine();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(FlutterDesktopEngineRun(engine, nullptr));
+  FlutterDesktopMessengerRef messenger = FlutterDesktopMessengerAddRef(FlutterDesktopEngineGetMessenger(engine));
+  ASSERT_NE(messenger, nullptr);
+  EXPECT_TRUE(FlutterDesktopMessengerIsAvailable(messenger));
+  const uint8_t message[] = {7, 1, 'm', 0};
+  EXPECT_TRUE(FlutterDesktopMessengerSend(messenger, "test/any", message, sizeof message));
+
+  FlutterDesktopEngineDestroy(engine);
+
+  EXPECT_FALSE(FlutterDesktopMessengerIsAvailable(messenger));
+  EXPECT_FALSE(FlutterDesktopMessengerSend(messenger, "test/any", message, sizeof message));
+  EXPECT_FALSE(FlutterDesktopMessengerSendWithReply(
+      messenger, "test/any", message, sizeof message, [](const uint8_t*, size_t, void*) {}, nullptr));
+  FlutterDesktopMessengerSetCallback(
+      messenger, "test/any", [](FlutterDesktopMessengerRef, const FlutterDesktopMessage*, void*) {}, nullptr);
+  EXPECT_EQ(FlutterDesktopMessengerLock(messenger), messenger);
+  FlutterDesktopMessengerUnlock(messenger);
+  FlutterDesktopMessengerRelease(messenger);
+}
+
+TEST_F(StandinEngineTest, MessengerLockExcludesOtherThreadsUntilUnlocked) {
+  WriteScript(kIdleScript);
+  FlutterDesktopEngineRef engine = CreateEngine();
+  ASSERT_NE(engine, nullptr);
+  FlutterDesktopMessengerRef messenger = FlutterDesktopEngineGetMessenger(engine);
+
+  std::atomic<bool> other_has_lock{false};
+  FlutterDesktopMessengerLock(messenger);
+  std::thread other([&] {
+    FlutterDesktopMessengerLock(messenger);
+    other_has_lock = true;
+    FlutterDesktopMessengerUnlock(messenger);
+  });
+  // However long the other thread tries, it must not get the lock while this one holds it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(other_has_lock);
+  FlutterDesktopMessengerUnlock(messenger);
+  other.join();
+  EXPECT_TRUE(other_has_lock);
+  FlutterDesktopEngineDestroy(engine);
+}
+
+// ---- External textures ----
+
+const FlutterDesktopPixelBuffer* NoFrame(size_t, size_t, void*) { return nullptr; }
+const FlutterDesktopGpuSurfaceDescriptor* NoSurface(size_t, size_t, void*) { return nullptr; }
+
+TEST_F(StandinEngineTest, TextureRegistrationAnswersAnIdOrMinusOne) {
+  Controller controller = CreateController(kIdleScript);
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopEngineRef engine = FlutterDesktopViewControllerGetEngine(controller.get());
+  FlutterDesktopTextureRegistrarRef textures = FlutterDesktopEngineGetTextureRegistrar(engine);
+  ASSERT_NE(textures, nullptr);
+  EXPECT_EQ(FlutterDesktopRegistrarGetTextureRegistrar(FlutterDesktopEngineGetPluginRegistrar(engine, "Some")),
+            textures);
+
+  auto pixel_buffer = [](FlutterDesktopPixelBufferTextureCallback callback) {
+    FlutterDesktopTextureInfo info{};
+    info.type = kFlutterDesktopPixelBufferTexture;
+    info.pixel_buffer_config.callback = callback;
+    return info;
+  };
+  auto gpu_surface = [](size_t struct_size, FlutterDesktopGpuSurfaceType type,
+                        FlutterDesktopGpuSurfaceTextureCallback callback) {
+    FlutterDesktopTextureInfo info{};
+    info.type = kFlutterDesktopGpuSurfaceTexture;
+    info.gpu_surface_config.struct_size = struct_size;
+    info.gpu_surface_config.type = type;
+    info.gpu_surface_config.callback = callback;
+    return info;
+  };
+  constexpr size_t kConfigSize = sizeof(FlutterDesktopGpuSurfaceTextureConfig);
+  struct Case {
+    const char* name;
+    FlutterDesktopTextureInfo info;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"pixel buffer", pixel_buffer(NoFrame), true},
+      {"pixel buffer without callback", pixel_buffer(nullptr), false},
+      {"shared handle surface", gpu_surface(kConfigSize, kFlutterDesktopGpuSurfaceTypeDxgiSharedHandle, NoSurface),
+       true},
+      {"texture surface", gpu_surface(kConfigSize, kFlutterDesktopGpuSurfaceTypeD3d11Texture2D, NoSurface), true},
+      {"surface of no type", gpu_surface(kConfigSize, kFlutterDesktopGpuSurfaceTypeNone, NoSurface), false},
+      {"surface config cut short", gpu_surface(kConfigSize - 1, kFlutterDesktopGpuSurfaceTypeD3d11Texture2D, NoSurface),
+       false},
+      {"surface without callback", gpu_surface(kConfigSize, kFlutterDesktopGpuSurfaceTypeD3d11Texture2D, nullptr),
+       false},
+  };
+  std::vector<int64_t> ids;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t id = FlutterDesktopTextureRegistrarRegisterExternalTexture(textures, &c.info);
+    if (c.registered) {
+      EXPECT_GE(id, 0);
+      EXPECT_THAT(ids, ::testing::Not(::testing::Contains(id)));
+      ids.push_back(id);
+    } else {
+      EXPECT_EQ(id, -1);
+    }
+  }
+  EXPECT_EQ(FlutterDesktopTextureRegistrarRegisterExternalTexture(textures, nullptr), -1);
+  EXPECT_THAT(ids, ::testing::Not(::testing::Contains(-1)));
+}
+
+TEST_F(StandinEngineTest, TextureFramesAreAcceptedUntilItIsUnregistered) {
+  Controller controller = CreateController(kIdleScript);
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopTextureRegistrarRef textures =
+      FlutterDesktopEngineGetTextureRegistrar(FlutterDesktopViewControllerGetEngine(controller.get()));
+  FlutterDesktopTextureInfo info{};
+  info.type = kFlutterDesktopPixelBufferTexture;
+  info.pixel_buffer_config.callback = NoFrame;
+  int64_t id = FlutterDesktopTextureRegistrarRegisterExternalTexture(textures, &info);
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(FlutterDesktopTextureRegistrarMarkExternalTextureFrameAvailable(textures, id));
+  EXPECT_FALSE(FlutterDesktopTextureRegistrarMarkExternalTextureFrameAvailable(textures, id + 1000));
+
+  int released = 0;
+  auto count = [](void* user_data) { ++*static_cast<int*>(user_data); };
+  FlutterDesktopTextureRegistrarUnregisterExternalTexture(textures, id, count, &released);
+  EXPECT_EQ(released, 1);
+  EXPECT_FALSE(FlutterDesktopTextureRegistrarMarkExternalTextureFrameAvailable(textures, id));
+  // Unregistering what is not there still lets its owner go on.
+  FlutterDesktopTextureRegistrarUnregisterExternalTexture(textures, id, count, &released);
+  EXPECT_EQ(released, 2);
+  FlutterDesktopTextureRegistrarUnregisterExternalTexture(textures, id, nullptr, nullptr);
 }
 
 // ---- Top-level window proc delegates ----

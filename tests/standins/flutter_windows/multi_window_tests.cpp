@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <flutter/dart_project.h>
 #include <flutter/flutter_view_controller.h>
 #include <flutter_windows.h>
 #include <gmock/gmock.h>
@@ -41,8 +42,8 @@ int RunSecondaryWindowChild() {
     return 2;
   }
   UiReport report(report_path);
-  flutter::FlutterViewController controller(320, 240, AppBundle(L"data"));
-  if (controller.engine() == nullptr) {
+  flutter::FlutterViewController controller(320, 240, flutter::DartProject(L"data"));
+  if (controller.view() == nullptr) {
     return 3;
   }
   DesktopMultiWindowPluginRegisterWithRegistrar(controller.engine()->GetRegistrarForPlugin("DesktopMultiWindowPlugin"));

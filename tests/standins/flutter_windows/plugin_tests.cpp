@@ -52,9 +52,11 @@ TEST_F(StandinEngineTest, EveryPluginReportsItsRegistration) {
     c.registration(RegistrarOf(controller.get(), c.key));
     EXPECT_TRUE(report_.Has(EngineLine(engine, std::string("plugin ") + c.library + " " + c.key))) << c.library;
   }
-  // A registrar that is not there registers nothing and does not crash.
+  // A registrar that is not there registers nothing and does not crash, but says so:
+  // "the host called it with null" must not look like "the host skipped it".
   for (const Case& c : cases) {
     c.registration(nullptr);
+    EXPECT_TRUE(report_.Has(std::string("plugin-null-registrar ") + c.library)) << c.library;
   }
 }
 

@@ -95,6 +95,8 @@ TEST_F(StandinEngineTest, ReplyOutcomesAsTheReportShowsThem) {
       {"error", *codec.EncodeErrorEnvelope("bad", "went wrong", &details), 1, "error \"bad\" \"went wrong\" 7"},
       {"not implemented", {}, 1, "notimplemented"},
       {"garbage", {9, 9, 9}, 1, "malformed"},
+      // Tag 5: an integer too large for 64 bits, sent as its text.
+      {"large integer", {0, 5, 3, '0', 'x', '7'}, 1, "success \"0x7\""},
       {"second response dropped", *codec.EncodeSuccessEnvelope(), 2, "success null"},
   };
   for (const Case& c : cases) {

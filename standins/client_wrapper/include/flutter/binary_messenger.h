@@ -1,6 +1,6 @@
 // Raw platform messages between the host and the UI, addressed by channel name.
-#ifndef FLUTTER_BINARY_MESSENGER_H_
-#define FLUTTER_BINARY_MESSENGER_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_H_
+#define FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -38,4 +38,4 @@ class BinaryMessenger {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BINARY_MESSENGER_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_H_

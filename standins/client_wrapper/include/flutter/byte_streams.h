@@ -1,77 +1,85 @@
-// Little-endian byte streams over one whole message, as the standard codecs read and
-// write it. Alignment is counted from the first byte of the message, as the UI's codec
-// counts it.
-#ifndef FLUTTER_BYTE_STREAMS_H_
-#define FLUTTER_BYTE_STREAMS_H_
+// The byte streams that a codec serializer reads from and writes to: the little-endian
+// building blocks of the standard codecs, over whatever holds the bytes.
+#ifndef FLUTTER_CLIENT_WRAPPER_BYTE_STREAMS_H_
+#define FLUTTER_CLIENT_WRAPPER_BYTE_STREAMS_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 namespace flutter {
 
-// Reads a borrowed buffer. A read past the end does not touch memory: it marks the
-// stream failed, yields zeros, and every later read fails too, so a decoder can read
-// a whole value and check failed() once.
 class ByteStreamReader {
  public:
-  // The buffer must outlive the reader; null is allowed when size is 0.
-  ByteStreamReader(const uint8_t* bytes, size_t size);
+  ByteStreamReader() = default;
+  virtual ~ByteStreamReader() = default;
 
-  // One byte, or 0 once the stream has failed.
-  uint8_t ReadByte();
+  // One byte; what a read past the end yields is up to the stream.
+  virtual uint8_t ReadByte() = 0;
 
-  // Copies length bytes into buffer; on failure fills buffer with zeros.
-  void ReadBytes(uint8_t* buffer, size_t length);
+  // Copies |length| bytes into |buffer|.
+  virtual void ReadBytes(uint8_t* buffer, size_t length) = 0;
 
-  // Skips to the next multiple of alignment from the start of the message.
-  void ReadAlignment(uint8_t alignment);
+  // Skips to the next multiple of |alignment| from the start of the message.
+  virtual void ReadAlignment(uint8_t alignment) = 0;
 
-  int32_t ReadInt32();
-  int64_t ReadInt64();
-  double ReadDouble();
+  int32_t ReadInt32() {
+    uint8_t bytes[4];
+    ReadBytes(bytes, sizeof(bytes));
+    return static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(bytes, sizeof(bytes))));
+  }
 
-  // Bytes left to read; 0 once failed.
-  size_t remaining() const { return failed_ ? 0 : size_ - position_; }
+  int64_t ReadInt64() {
+    uint8_t bytes[8];
+    ReadBytes(bytes, sizeof(bytes));
+    return static_cast<int64_t>(LittleEndian(bytes, sizeof(bytes)));
+  }
 
-  // Where the next read starts, from the start of the message.
-  size_t position() const { return position_; }
-
-  // The next length bytes, consumed without copying; null (and failed) if fewer remain.
-  const uint8_t* Consume(size_t length);
-
-  // Marks the stream failed; for decoders that find a value malformed.
-  void Fail() { failed_ = true; }
-
-  bool failed() const { return failed_; }
+  double ReadDouble() {
+    int64_t bits = ReadInt64();
+    double value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
 
  private:
-  const uint8_t* bytes_;
-  size_t size_;
-  size_t position_ = 0;
-  bool failed_ = false;
+  static uint64_t LittleEndian(const uint8_t* bytes, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = count; i > 0; --i) value = (value << 8) | bytes[i - 1];
+    return value;
+  }
 };
 
-// Appends to a borrowed vector, which is the whole message being written.
 class ByteStreamWriter {
  public:
-  // The vector must outlive the writer; bytes already in it count for alignment.
-  explicit ByteStreamWriter(std::vector<uint8_t>* buffer);
+  ByteStreamWriter() = default;
+  virtual ~ByteStreamWriter() = default;
 
-  void WriteByte(uint8_t byte);
-  void WriteBytes(const uint8_t* bytes, size_t length);
+  virtual void WriteByte(uint8_t byte) = 0;
 
-  // Pads with zeros to the next multiple of alignment from the start of the message.
-  void WriteAlignment(uint8_t alignment);
+  virtual void WriteBytes(const uint8_t* bytes, size_t length) = 0;
 
-  void WriteInt32(int32_t value);
-  void WriteInt64(int64_t value);
-  void WriteDouble(double value);
+  // Pads with zeros to the next multiple of |alignment| from the start of the message.
+  virtual void WriteAlignment(uint8_t alignment) = 0;
+
+  void WriteInt32(int32_t value) { WriteLittleEndian(static_cast<uint32_t>(value), 4); }
+
+  void WriteInt64(int64_t value) { WriteLittleEndian(static_cast<uint64_t>(value), 8); }
+
+  void WriteDouble(double value) {
+    int64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    WriteInt64(bits);
+  }
 
  private:
-  std::vector<uint8_t>* buffer_;
+  void WriteLittleEndian(uint64_t value, size_t count) {
+    uint8_t bytes[8];
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    WriteBytes(bytes, count);
+  }
 };
 
 }  // namespace flutter
 
-#endif  // FLUTTER_BYTE_STREAMS_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_BYTE_STREAMS_H_

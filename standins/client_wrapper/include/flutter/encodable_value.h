@@ -1,15 +1,39 @@
 // The value type carried by the standard codecs: every type the UI's standard message
-// codec can send or receive, as one variant.
-#ifndef FLUTTER_ENCODABLE_VALUE_H_
-#define FLUTTER_ENCODABLE_VALUE_H_
+// codec can send or receive, and values of the application's own types for codecs that
+// extend the standard one, as one variant.
+#ifndef FLUTTER_CLIENT_WRAPPER_ENCODABLE_VALUE_H_
+#define FLUTTER_CLIENT_WRAPPER_ENCODABLE_VALUE_H_
 
+#include <any>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
 namespace flutter {
+
+// A value of the application's own type; only a serializer that knows the type can
+// encode it. Two custom values are equal only when they are the same object.
+class CustomEncodableValue {
+ public:
+  explicit CustomEncodableValue(const std::any& value) : value_(value) {}
+  ~CustomEncodableValue() = default;
+
+  // The wrapped value, for std::any_cast.
+  operator std::any&() { return value_; }
+  operator const std::any&() const { return value_; }
+
+  // The type of the wrapped value.
+  const std::type_info& type() const { return value_.type(); }
+
+  bool operator<(const CustomEncodableValue& other) const { return this < &other; }
+  bool operator==(const CustomEncodableValue& other) const { return this == &other; }
+
+ private:
+  std::any value_;
+};
 
 class EncodableValue;
 
@@ -17,7 +41,8 @@ using EncodableList = std::vector<EncodableValue>;
 using EncodableMap = std::map<EncodableValue, EncodableValue>;
 
 namespace internal {
-// Alternatives in this order; index() is part of the ordering of map keys.
+// Alternatives in this order; index() is part of the ordering of map keys and of the
+// layout that modules built against the wrapper share.
 using EncodableValueVariant = std::variant<std::monostate,
                                            bool,
                                            int32_t,
@@ -30,6 +55,7 @@ using EncodableValueVariant = std::variant<std::monostate,
                                            std::vector<double>,
                                            EncodableList,
                                            EncodableMap,
+                                           CustomEncodableValue,
                                            std::vector<float>>;
 }  // namespace internal
 
@@ -65,4 +91,4 @@ class EncodableValue : public internal::EncodableValueVariant {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_ENCODABLE_VALUE_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_ENCODABLE_VALUE_H_

@@ -1,9 +1,10 @@
 // The MethodResult that a method channel hands to its handler: it encodes the one
 // answer with the channel's codec and sends it back as the message's reply.
-#ifndef FLUTTER_ENGINE_METHOD_RESULT_H_
-#define FLUTTER_ENGINE_METHOD_RESULT_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_ENGINE_METHOD_RESULT_H_
+#define FLUTTER_CLIENT_WRAPPER_ENGINE_METHOD_RESULT_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ class ReplyManager {
  public:
   explicit ReplyManager(BinaryReply reply_handler);
 
-  // Writes the unanswered-result warning if no answer was ever begun; sends nothing.
+  // Writes the unanswered-result warning if no answer was ever begun; sends nothing,
+  // since the engine may be gone by now.
   ~ReplyManager();
 
   ReplyManager(const ReplyManager&) = delete;
@@ -48,32 +50,33 @@ class EngineMethodResult : public MethodResult<T> {
  public:
   // The codec must outlive the result.
   EngineMethodResult(BinaryReply reply_handler, const MethodCodec<T>* codec)
-      : reply_manager_(std::move(reply_handler)), codec_(codec) {}
+      : reply_manager_(std::make_unique<internal::ReplyManager>(std::move(reply_handler))), codec_(codec) {}
+
+  ~EngineMethodResult() override = default;
 
  protected:
   void SuccessInternal(const T* result) override {
-    if (!reply_manager_.BeginReply()) return;
-    reply_manager_.SendResponseData(codec_->EncodeSuccessEnvelope(result).get());
+    if (!reply_manager_->BeginReply()) return;
+    reply_manager_->SendResponseData(codec_->EncodeSuccessEnvelope(result).get());
   }
 
   void ErrorInternal(const std::string& error_code,
                      const std::string& error_message,
                      const T* error_details) override {
-    if (!reply_manager_.BeginReply()) return;
-    reply_manager_.SendResponseData(
-        codec_->EncodeErrorEnvelope(error_code, error_message, error_details).get());
+    if (!reply_manager_->BeginReply()) return;
+    reply_manager_->SendResponseData(codec_->EncodeErrorEnvelope(error_code, error_message, error_details).get());
   }
 
   void NotImplementedInternal() override {
-    if (!reply_manager_.BeginReply()) return;
-    reply_manager_.SendResponseData(nullptr);
+    if (!reply_manager_->BeginReply()) return;
+    reply_manager_->SendResponseData(nullptr);
   }
 
  private:
-  internal::ReplyManager reply_manager_;
+  std::unique_ptr<internal::ReplyManager> reply_manager_;
   const MethodCodec<T>* codec_;
 };
 
 }  // namespace flutter
 
-#endif  // FLUTTER_ENGINE_METHOD_RESULT_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_ENGINE_METHOD_RESULT_H_

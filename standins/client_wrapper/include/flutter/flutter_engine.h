@@ -1,17 +1,19 @@
-// A Flutter engine running the application bundle: its messenger, its plugin
-// registrars, and the few engine calls the host makes.
-#ifndef FLUTTER_FLUTTER_ENGINE_H_
-#define FLUTTER_FLUTTER_ENGINE_H_
+// A Flutter engine running a Dart project: its messenger, its plugin registrars, and the
+// engine calls a host makes. Must be used on the thread that pumps messages.
+#ifndef FLUTTER_CLIENT_WRAPPER_FLUTTER_ENGINE_H_
+#define FLUTTER_CLIENT_WRAPPER_FLUTTER_ENGINE_H_
+
+#include <flutter_windows.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include <flutter_windows.h>
-
 #include "binary_messenger.h"
-#include "launcher/app_bundle.h"
+#include "dart_project.h"
+#include "plugin_registrar.h"
 #include "plugin_registry.h"
 
 namespace flutter {
@@ -20,22 +22,22 @@ class BinaryMessengerImpl;
 
 class FlutterEngine : public PluginRegistry {
  public:
-  // Creates, but does not run, an engine for the bundle. An empty entrypoint name runs
-  // the UI's default entrypoint. On failure the engine is unusable: Run fails and
-  // messenger() is null.
-  explicit FlutterEngine(const AppBundle& project);
+  // Creates, but does not run, an engine for |project|. On failure the engine is
+  // unusable: Run fails and the registrar lookup gives none.
+  explicit FlutterEngine(const DartProject& project);
 
   // Shuts the engine down if it still owns one.
-  ~FlutterEngine() override;
+  virtual ~FlutterEngine();
 
   FlutterEngine(const FlutterEngine&) = delete;
   FlutterEngine& operator=(const FlutterEngine&) = delete;
 
-  // Runs the bundle's entrypoint. False if creation failed, the engine already ran, or
-  // the embedding could not start it.
+  // Runs the project's entrypoint. False, with a diagnostic on the standard error
+  // stream, if creation failed, the engine ran before, or the embedding could not start
+  // it.
   bool Run();
 
-  // Runs the named entrypoint (null or empty: the bundle's). As Run().
+  // Runs the named entrypoint (null or empty: the project's). As Run().
   bool Run(const char* entry_point);
 
   // Stops the engine and releases it, with every handler set through messenger();
@@ -49,16 +51,22 @@ class FlutterEngine : public PluginRegistry {
   // Tells the engine that the installed system fonts changed.
   void ReloadSystemFonts();
 
-  // The registrar for a plugin key. Null, with a diagnostic on the standard error
-  // stream, while the engine is not running.
+  // The registrar for a plugin key, owned by the embedding. Null, with a diagnostic on
+  // the standard error stream, when there is no engine (creation failed, or it was shut
+  // down); the embedding may refuse one too.
   FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(const std::string& plugin_name) override;
 
   // The messenger for the engine's platform channels; null without an engine.
   BinaryMessenger* messenger();
 
-  // Calls callback once, on the UI thread, after the next frame has been rendered.
-  // A later call replaces a callback that has not run yet. The engine must not move.
+  // Calls |callback| once, on the UI thread, after the next frame has been rendered. A
+  // later call replaces a callback that has not run yet; the callback may set the next
+  // one. The engine must not move.
   void SetNextFrameCallback(std::function<void()> callback);
+
+  // Offers a message of a top-level window that hosts no view of this engine. Returns
+  // the result if the engine handled it, nothing otherwise.
+  std::optional<LRESULT> ProcessExternalWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
   friend class FlutterViewController;
@@ -67,18 +75,15 @@ class FlutterEngine : public PluginRegistry {
   // it; this object keeps using it but no longer destroys it.
   FlutterDesktopEngineRef RelinquishEngine();
 
-  // Called by the view controller once the embedding started the engine.
-  void MarkRunning() { running_ = true; }
-
   static void OnNextFrame(void* user_data);
 
   FlutterDesktopEngineRef engine_ = nullptr;
   std::unique_ptr<BinaryMessengerImpl> messenger_;
   bool owns_engine_ = true;
-  bool running_ = false;
-  std::function<void()> next_frame_callback_;
+  bool has_been_run_ = false;
+  std::function<void()> next_frame_callback_ = nullptr;
 };
 
 }  // namespace flutter
 
-#endif  // FLUTTER_FLUTTER_ENGINE_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_FLUTTER_ENGINE_H_

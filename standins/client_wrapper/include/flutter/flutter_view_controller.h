@@ -1,36 +1,44 @@
-// A Flutter view with its engine: what a top-level window hosts.
-#ifndef FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
-#define FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+// A Flutter view with its engine: what a top-level window hosts. Must be used on the
+// thread that pumps messages.
+#ifndef FLUTTER_CLIENT_WRAPPER_FLUTTER_VIEW_CONTROLLER_H_
+#define FLUTTER_CLIENT_WRAPPER_FLUTTER_VIEW_CONTROLLER_H_
+
+#include <windows.h>
+
+#include <flutter_windows.h>
 
 #include <memory>
 #include <optional>
 
-#include <flutter_windows.h>
-
+#include "dart_project.h"
 #include "flutter_engine.h"
 #include "flutter_view.h"
-#include "launcher/app_bundle.h"
+#include "plugin_registrar.h"
+#include "plugin_registry.h"
 
 namespace flutter {
 
 class FlutterViewController {
  public:
-  // Creates an engine for the bundle and a view of width x height pixels, and runs the
-  // engine. On failure writes a diagnostic to the standard error stream; engine() and
-  // view() are then null.
-  FlutterViewController(int width, int height, const AppBundle& project);
+  // Creates an engine for |project| and a view of |width| x |height| pixels, and runs
+  // the engine. On failure writes "Failed to create view controller." to the standard
+  // error stream; view() is then null, and engine() an engine that is gone.
+  explicit FlutterViewController(int width, int height, const DartProject& project);
 
   // Destroys the view and the engine; the engine's channel handlers go with it.
-  ~FlutterViewController();
+  virtual ~FlutterViewController();
 
   FlutterViewController(const FlutterViewController&) = delete;
   FlutterViewController& operator=(const FlutterViewController&) = delete;
 
-  // The running engine, owned by this controller; null if creation failed.
-  FlutterEngine* engine() { return engine_.get(); }
+  // The id of the view: the implicit view's, 0.
+  FlutterViewId view_id() const;
+
+  // The engine, owned by this controller; never null.
+  FlutterEngine* engine() const { return engine_.get(); }
 
   // The view, owned by this controller; null if creation failed.
-  FlutterView* view() { return view_.get(); }
+  FlutterView* view() const { return view_.get(); }
 
   // Asks the view to render a frame now.
   void ForceRedraw();
@@ -40,11 +48,11 @@ class FlutterViewController {
   std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
-  std::unique_ptr<FlutterEngine> engine_;
   FlutterDesktopViewControllerRef controller_ = nullptr;
+  std::shared_ptr<FlutterEngine> engine_;
   std::unique_ptr<FlutterView> view_;
 };
 
 }  // namespace flutter
 
-#endif  // FLUTTER_FLUTTER_VIEW_CONTROLLER_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_FLUTTER_VIEW_CONTROLLER_H_

@@ -1,6 +1,6 @@
 // Turns values of type T into message bytes and back.
-#ifndef FLUTTER_MESSAGE_CODEC_H_
-#define FLUTTER_MESSAGE_CODEC_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_MESSAGE_CODEC_H_
+#define FLUTTER_CLIENT_WRAPPER_MESSAGE_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -39,4 +39,4 @@ class MessageCodec {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_MESSAGE_CODEC_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_MESSAGE_CODEC_H_

@@ -1,6 +1,6 @@
 // One method call on a method channel: a method name and its arguments.
-#ifndef FLUTTER_METHOD_CALL_H_
-#define FLUTTER_METHOD_CALL_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_METHOD_CALL_H_
+#define FLUTTER_CLIENT_WRAPPER_METHOD_CALL_H_
 
 #include <memory>
 #include <string>
@@ -34,4 +34,4 @@ class MethodCall {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_METHOD_CALL_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_METHOD_CALL_H_

@@ -1,14 +1,16 @@
 // A named channel of method calls in both directions, over a BinaryMessenger and a
 // method codec.
-#ifndef FLUTTER_METHOD_CHANNEL_H_
-#define FLUTTER_METHOD_CHANNEL_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_METHOD_CHANNEL_H_
+#define FLUTTER_CLIENT_WRAPPER_METHOD_CHANNEL_H_
 
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "basic_message_channel.h"
 #include "binary_messenger.h"
 #include "engine_method_result.h"
 #include "method_call.h"
@@ -18,6 +20,11 @@
 namespace flutter {
 
 class EncodableValue;
+
+namespace internal {
+// The error code given to InvokeMethod's result when the reply is not an envelope.
+inline constexpr char kMalformedReplyCode[] = "malformed-reply";
+}  // namespace internal
 
 // Handles one call; it owns the result and must answer through it exactly once.
 template <typename T>
@@ -31,6 +38,8 @@ class MethodChannel {
   // the channel object itself may go at once, its handler stays with the messenger.
   MethodChannel(BinaryMessenger* messenger, const std::string& name, const MethodCodec<T>* codec)
       : messenger_(messenger), name_(name), codec_(codec) {}
+
+  ~MethodChannel() = default;
 
   MethodChannel(const MethodChannel&) = delete;
   MethodChannel& operator=(const MethodChannel&) = delete;
@@ -57,7 +66,7 @@ class MethodChannel {
         return;
       }
       if (!codec->DecodeAndProcessResponseEnvelope(data, size, shared_result.get())) {
-        shared_result->Error(kMalformedReplyCode, "Malformed reply on channel " + name);
+        shared_result->Error(internal::kMalformedReplyCode, "Malformed reply on channel " + name);
       }
     };
     messenger_->Send(name_, message->data(), message->size(), std::move(reply));
@@ -90,8 +99,12 @@ class MethodChannel {
     messenger_->SetMessageHandler(name_, std::move(binary_handler));
   }
 
-  // The error code given to InvokeMethod's result when the reply is not an envelope.
-  static constexpr const char* kMalformedReplyCode = "malformed-reply";
+  // Sets how many messages the engine buffers for this channel while the UI has no
+  // handler for it yet.
+  void Resize(int new_size) { internal::ResizeChannel(messenger_, name_, new_size); }
+
+  // Sets whether the engine warns when it drops buffered messages of this channel.
+  void SetWarnsOnOverflow(bool warns) { internal::SetChannelWarnsOnOverflow(messenger_, name_, warns); }
 
  private:
   BinaryMessenger* messenger_;
@@ -101,4 +114,4 @@ class MethodChannel {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_METHOD_CHANNEL_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_METHOD_CHANNEL_H_

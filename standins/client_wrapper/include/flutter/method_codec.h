@@ -1,7 +1,7 @@
 // Turns method calls and their answers (success and error envelopes) into message bytes
 // and back.
-#ifndef FLUTTER_METHOD_CODEC_H_
-#define FLUTTER_METHOD_CODEC_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_METHOD_CODEC_H_
+#define FLUTTER_CLIENT_WRAPPER_METHOD_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -75,4 +75,4 @@ class MethodCodec {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_METHOD_CODEC_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_METHOD_CODEC_H_

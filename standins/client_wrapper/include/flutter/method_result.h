@@ -1,7 +1,7 @@
 // The answer to one method call: success with an optional value, an error, or "not
 // implemented". Implementations decide where the answer goes.
-#ifndef FLUTTER_METHOD_RESULT_H_
-#define FLUTTER_METHOD_RESULT_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_H_
+#define FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_H_
 
 #include <string>
 
@@ -52,4 +52,4 @@ class MethodResult {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_METHOD_RESULT_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_H_

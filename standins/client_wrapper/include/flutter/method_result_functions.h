@@ -1,7 +1,7 @@
 // A MethodResult that hands each kind of answer to a function; used for the replies
 // to calls the host makes, and handy in tests.
-#ifndef FLUTTER_METHOD_RESULT_FUNCTIONS_H_
-#define FLUTTER_METHOD_RESULT_FUNCTIONS_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_FUNCTIONS_H_
+#define FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_FUNCTIONS_H_
 
 #include <functional>
 #include <string>
@@ -53,4 +53,4 @@ class MethodResultFunctions : public MethodResult<T> {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_METHOD_RESULT_FUNCTIONS_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_METHOD_RESULT_FUNCTIONS_H_

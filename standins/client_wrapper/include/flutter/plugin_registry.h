@@ -1,7 +1,7 @@
 // Something plugins can be registered with: hands out the embedding's registrar for a
 // plugin key.
-#ifndef FLUTTER_PLUGIN_REGISTRY_H_
-#define FLUTTER_PLUGIN_REGISTRY_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_PLUGIN_REGISTRY_H_
+#define FLUTTER_CLIENT_WRAPPER_PLUGIN_REGISTRY_H_
 
 #include <string>
 
@@ -23,4 +23,4 @@ class PluginRegistry {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_PLUGIN_REGISTRY_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_PLUGIN_REGISTRY_H_

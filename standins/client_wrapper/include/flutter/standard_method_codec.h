@@ -1,7 +1,7 @@
 // The standard method codec: method calls and envelopes of EncodableValue in the wire
 // format of the UI's StandardMethodCodec.
-#ifndef FLUTTER_STANDARD_METHOD_CODEC_H_
-#define FLUTTER_STANDARD_METHOD_CODEC_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_STANDARD_METHOD_CODEC_H_
+#define FLUTTER_CLIENT_WRAPPER_STANDARD_METHOD_CODEC_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +13,24 @@
 #include "method_call.h"
 #include "method_codec.h"
 #include "method_result.h"
+#include "standard_codec_serializer.h"
 
 namespace flutter {
 
 class StandardMethodCodec : public MethodCodec<EncodableValue> {
  public:
-  // The shared instance; it holds no state and lives for the whole process.
-  static const StandardMethodCodec& GetInstance();
+  // The shared instance for |serializer| (null: the standard one), made on first use and
+  // kept for the process; the serializer must live as long. Any thread.
+  static const StandardMethodCodec& GetInstance(const StandardCodecSerializer* serializer = nullptr);
+
+  ~StandardMethodCodec() override;
+
+  StandardMethodCodec(const StandardMethodCodec&) = delete;
+  StandardMethodCodec& operator=(const StandardMethodCodec&) = delete;
 
  protected:
+  explicit StandardMethodCodec(const StandardCodecSerializer* serializer);
+
   std::unique_ptr<MethodCall<EncodableValue>> DecodeMethodCallInternal(
       const uint8_t* message,
       size_t message_size) const override;
@@ -38,9 +47,9 @@ class StandardMethodCodec : public MethodCodec<EncodableValue> {
                                                 MethodResult<EncodableValue>* result) const override;
 
  private:
-  StandardMethodCodec() = default;
+  const StandardCodecSerializer* serializer_;
 };
 
 }  // namespace flutter
 
-#endif  // FLUTTER_STANDARD_METHOD_CODEC_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_STANDARD_METHOD_CODEC_H_

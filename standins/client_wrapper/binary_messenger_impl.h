@@ -1,15 +1,15 @@
 // The BinaryMessenger of an engine or a plugin registrar: a thin layer over the
 // embedding's messenger.
-#ifndef FLUTTER_SRC_BINARY_MESSENGER_IMPL_H_
-#define FLUTTER_SRC_BINARY_MESSENGER_IMPL_H_
+#ifndef FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_IMPL_H_
+#define FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_IMPL_H_
+
+#include <flutter_messenger.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include <flutter_messenger.h>
-
-#include "flutter/binary_messenger.h"
+#include "include/flutter/binary_messenger.h"
 
 namespace flutter {
 
@@ -19,13 +19,19 @@ class BinaryMessengerImpl : public BinaryMessenger {
   explicit BinaryMessengerImpl(FlutterDesktopMessengerRef core_messenger);
 
   // Does not call into the embedding: an engine's messenger goes after its engine.
-  ~BinaryMessengerImpl() override = default;
+  ~BinaryMessengerImpl() override;
+
+  BinaryMessengerImpl(const BinaryMessengerImpl&) = delete;
+  BinaryMessengerImpl& operator=(const BinaryMessengerImpl&) = delete;
 
   void Send(const std::string& channel,
             const uint8_t* message,
             size_t message_size,
             BinaryReply reply) const override;
 
+  // The reply handed to |handler| answers once, whichever copy of it is called, on any
+  // thread; a later answer only writes a diagnostic, and an answer after the engine is
+  // gone is dropped.
   void SetMessageHandler(const std::string& channel, BinaryMessageHandler handler) override;
 
   // Removes every handler set through this messenger from the embedding; for owners
@@ -47,4 +53,4 @@ class BinaryMessengerImpl : public BinaryMessenger {
 
 }  // namespace flutter
 
-#endif  // FLUTTER_SRC_BINARY_MESSENGER_IMPL_H_
+#endif  // FLUTTER_CLIENT_WRAPPER_BINARY_MESSENGER_IMPL_H_

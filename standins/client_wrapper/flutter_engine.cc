@@ -1,4 +1,4 @@
-#include "flutter/flutter_engine.h"
+#include "include/flutter/flutter_engine.h"
 
 #include <iostream>
 #include <utility>
@@ -8,16 +8,19 @@
 
 namespace flutter {
 
-FlutterEngine::FlutterEngine(const AppBundle& project) {
+FlutterEngine::FlutterEngine(const DartProject& project) {
+  const std::vector<std::string>& entrypoint_arguments = project.dart_entrypoint_arguments();
   std::vector<const char*> arguments;
-  arguments.reserve(project.entrypoint_arguments.size());
-  for (const std::string& argument : project.entrypoint_arguments) arguments.push_back(argument.c_str());
+  arguments.reserve(entrypoint_arguments.size());
+  for (const std::string& argument : entrypoint_arguments) arguments.push_back(argument.c_str());
 
+  // Exactly the six fields this generation has; the entrypoint goes as given, the empty
+  // one as an empty string.
   FlutterDesktopEngineProperties properties = {};
-  properties.assets_path = project.assets_path.c_str();
-  properties.icu_data_path = project.icu_data_path.c_str();
-  properties.aot_library_path = project.aot_library_path.c_str();
-  properties.dart_entrypoint = project.entrypoint_name.empty() ? nullptr : project.entrypoint_name.c_str();
+  properties.assets_path = project.assets_path().c_str();
+  properties.icu_data_path = project.icu_data_path().c_str();
+  properties.aot_library_path = project.aot_library_path().c_str();
+  properties.dart_entrypoint = project.dart_entrypoint().c_str();
   properties.dart_entrypoint_argc = static_cast<int>(arguments.size());
   properties.dart_entrypoint_argv = arguments.empty() ? nullptr : arguments.data();
 
@@ -34,13 +37,13 @@ bool FlutterEngine::Run(const char* entry_point) {
     std::cerr << "Cannot run an engine that failed creation." << std::endl;
     return false;
   }
-  if (running_) {
+  if (has_been_run_) {
     std::cerr << "Cannot run an engine more than once." << std::endl;
     return false;
   }
   bool started = FlutterDesktopEngineRun(engine_, entry_point && *entry_point ? entry_point : nullptr);
   if (!started) std::cerr << "Failed to start engine." << std::endl;
-  running_ = started;
+  has_been_run_ = true;
   return started;
 }
 
@@ -48,7 +51,6 @@ void FlutterEngine::ShutDown() {
   if (!engine_ || !owns_engine_) return;
   FlutterDesktopEngineDestroy(engine_);
   engine_ = nullptr;
-  running_ = false;
   messenger_.reset();
   next_frame_callback_ = nullptr;
 }
@@ -63,7 +65,7 @@ void FlutterEngine::ReloadSystemFonts() {
 }
 
 FlutterDesktopPluginRegistrarRef FlutterEngine::GetRegistrarForPlugin(const std::string& plugin_name) {
-  if (!engine_ || !running_) {
+  if (!engine_) {
     std::cerr << "Cannot get plugin registrar on an engine that isn't running; call Run first." << std::endl;
     return nullptr;
   }
@@ -77,6 +79,17 @@ void FlutterEngine::SetNextFrameCallback(std::function<void()> callback) {
   if (engine_ && next_frame_callback_) {
     FlutterDesktopEngineSetNextFrameCallback(engine_, &FlutterEngine::OnNextFrame, this);
   }
+}
+
+std::optional<LRESULT> FlutterEngine::ProcessExternalWindowMessage(HWND hwnd,
+                                                                   UINT message,
+                                                                   WPARAM wparam,
+                                                                   LPARAM lparam) {
+  LRESULT result = 0;
+  if (engine_ && FlutterDesktopEngineProcessExternalWindowMessage(engine_, hwnd, message, wparam, lparam, &result)) {
+    return result;
+  }
+  return std::nullopt;
 }
 
 void FlutterEngine::OnNextFrame(void* user_data) {

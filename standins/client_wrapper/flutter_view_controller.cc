@@ -1,27 +1,33 @@
-#include "flutter/flutter_view_controller.h"
+#include "include/flutter/flutter_view_controller.h"
 
 #include <iostream>
 
+#include "binary_messenger_impl.h"
+
 namespace flutter {
 
-FlutterViewController::FlutterViewController(int width, int height, const AppBundle& project)
-    : engine_(std::make_unique<FlutterEngine>(project)) {
+FlutterViewController::FlutterViewController(int width, int height, const DartProject& project)
+    : engine_(std::make_shared<FlutterEngine>(project)) {
   FlutterDesktopEngineRef engine = engine_->RelinquishEngine();
-  // On failure the embedding has destroyed the engine, so its wrapper must go too.
   if (engine) controller_ = FlutterDesktopViewControllerCreate(width, height, engine);
-  FlutterDesktopViewRef view = controller_ ? FlutterDesktopViewControllerGetView(controller_) : nullptr;
-  if (!view) {
+  if (!controller_) {
     std::cerr << "Failed to create view controller." << std::endl;
-    if (!controller_) engine_.reset();
+    // The embedding destroyed the engine; the wrapper must not reach into it.
+    engine_->engine_ = nullptr;
+    engine_->messenger_.reset();
     return;
   }
-  engine_->MarkRunning();
-  view_ = std::make_unique<FlutterView>(view);
+  engine_->has_been_run_ = true;
+  view_ = std::make_unique<FlutterView>(FlutterDesktopViewControllerGetView(controller_));
 }
 
 FlutterViewController::~FlutterViewController() {
   // Ends the engine before its wrapper goes, so no callback reaches a dead wrapper.
   if (controller_) FlutterDesktopViewControllerDestroy(controller_);
+}
+
+FlutterViewId FlutterViewController::view_id() const {
+  return controller_ ? static_cast<FlutterViewId>(FlutterDesktopViewControllerGetViewId(controller_)) : -1;
 }
 
 void FlutterViewController::ForceRedraw() {

@@ -1,0 +1,22 @@
+// Whether a folder of binaries starts on Windows: every function that a binary imports
+// at load time must be exported by the DLL it names. Windows refuses to start a process
+// with an unresolved import; Wine starts it anyway, with a stub that aborts when called.
+#ifndef TESTS_BUNDLE_BUNDLE_IMPORTS_H_
+#define TESTS_BUNDLE_BUNDLE_IMPORTS_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/bundle/pe_tables.h"
+
+// The tables of every .exe and .dll directly in |folder|, by lower-case file name; a file
+// that is no PE image is listed in *unreadable with the reason.
+std::map<std::string, PeTables> ReadFolderTables(const std::wstring& folder, std::vector<std::string>* unreadable);
+
+// One line for each import that would not resolve, naming the binary, the DLL and the
+// function: one from a DLL of |binaries| that this DLL does not export, or one from a DLL
+// that is neither among |binaries| nor in the system folder. Empty when all resolve.
+std::vector<std::string> UnresolvedImports(const std::map<std::string, PeTables>& binaries);
+
+#endif  // TESTS_BUNDLE_BUNDLE_IMPORTS_H_
