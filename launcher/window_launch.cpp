@@ -17,10 +17,6 @@ namespace {
 constexpr wchar_t kBundleFolder[] = L"data";
 constexpr wchar_t kConnectionManagerTitleSuffix[] = L" - Connection Manager";
 constexpr wchar_t kInstallTitleSuffix[] = L" - Install";
-// In 96-DPI units: the window's offset from the work area's corner, and its size.
-constexpr uint32_t kWindowOffset = 10;
-constexpr uint32_t kWindowWidth = 800;
-constexpr uint32_t kWindowHeight = 600;
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -48,10 +44,7 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   FlutterWindow window(project);
   WindowOrigin origin;
   WindowExtent size;
-  MonitorWorkArea(origin, size);
-  origin = {origin.x + kWindowOffset, origin.y + kWindowOffset};
-  size = {kWindowWidth, kWindowHeight};
-  FitToWorkArea(origin, size);
+  InitialWindowPlacement(origin, size);
 
   std::wstring title = application_name;
   if (connection_manager) {
