@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 #include <stdlib.h>
 
+#include "window/closing_mark.h"
 #include "window/owned_handles.h"
 #include "window/window_class.h"
 
@@ -85,6 +86,8 @@ bool Win32Window::Open(const std::wstring& title, const WindowOrigin& origin,
 }
 
 void Win32Window::Teardown() {
+  // Before OnClosing, which may take a while to let the content go.
+  MarkWindowClosing(window);
   OnClosing();
   if (window != nullptr) {
     DestroyWindow(window);
@@ -143,7 +146,11 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wp
 
 LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_CLOSE:
+      MarkWindowClosing(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_DESTROY:
+      MarkWindowClosing(hwnd);
       window = nullptr;
       Teardown();
       if (exit_on_close) {
@@ -170,6 +177,9 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_NCDESTROY:
+      RemoveClosingMark(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }
