@@ -27,6 +27,7 @@ constexpr wchar_t kConnectionManagerSuffix[] = L" - Connection Manager";
 constexpr wchar_t kInstallSuffix[] = L" - Install";
 // A window opening under Wine with every other case running beside it.
 constexpr milliseconds kWindowTimeout{20000};
+const milliseconds kBound{kLaunchLockHungMilliseconds};
 
 // A started launch and the UI report that it alone writes: the stand-in's report lines are
 // not written atomically, so two processes never share a report file.
@@ -339,12 +340,10 @@ milliseconds TimeToWindow(Install& install, const std::vector<std::wstring>& arg
                           const std::wstring& title, Launched* launch) {
   const Clock::time_point start = Clock::now();
   *launch = install.Launch(arguments);
-  HWND window = install.WaitForWindow(*launch->process, title);
+  HWND window = install.WaitForWindow(*launch->process, title, kBound + kWindowTimeout);
   EXPECT_NE(window, nullptr);
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
-
-const milliseconds kBound{kLaunchLockWaitMilliseconds};
 
 TEST(LaunchLockEndToEndTest, HolderThatNeverLetsGoDelaysTheLaunchByTheBoundOnly) {
   Install install;
