@@ -28,7 +28,7 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name) {
   LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
-  if (ActivateRunningInstance(application_name, arguments)) return 1;
+  if (ActivateRunningInstance(application_name, arguments, launch_lock)) return 1;
 
   if (ShouldAttachDebugConsole()) AttachDebugConsole();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -52,9 +52,10 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   } else if (install) {
     title += kInstallTitleSuffix;
   }
-  const bool opened = window.Open(title, origin, size, !connection_manager);
+  // A window that failed to open goes, with the window object, before the lock: no other
+  // launch may hand itself to it.
+  if (!window.Open(title, origin, size, !connection_manager)) return 1;
   launch_lock.Release();
-  if (!opened) return 1;
   window.SetExitOnClose(true);
 
   MSG message;

@@ -125,26 +125,59 @@ class RunningMainWindowEndToEndTest : public testing::Test {
   HWND running_window = nullptr;
 };
 
-// Minimises the running window once the UI has shown it.
-void Minimise(HWND window) {
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kWindowTimeout));
-  ShowWindow(window, SW_MINIMIZE);
-  ASSERT_TRUE(IsIconic(window));
-}
+// How the user left the running main window before the second launch.
+enum class Shown { kNormal, kMaximised, kMinimised, kMinimisedFromMaximised };
 
-TEST_F(RunningMainWindowEndToEndTest, SecondLaunchWithoutArgumentsRestoresRunningWindow) {
-  Minimise(running_window);
+struct BringForwardCase {
+  const char* name;
+  Shown before;
+  bool maximised_after;
+};
+
+class BringForwardTest : public RunningMainWindowEndToEndTest,
+                         public testing::WithParamInterface<BringForwardCase> {};
+
+TEST_P(BringForwardTest, SecondLaunchWithoutArgumentsBringsTheWindowBackAsItWas) {
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(running_window) != FALSE; }, kWindowTimeout));
+  const Shown before = GetParam().before;
+  if (before == Shown::kMaximised || before == Shown::kMinimisedFromMaximised) {
+    ShowWindow(running_window, SW_MAXIMIZE);
+  }
+  if (before == Shown::kMinimised || before == Shown::kMinimisedFromMaximised) {
+    ShowWindow(running_window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(running_window));
+  }
+  RECT outer_before{};
+  GetWindowRect(running_window, &outer_before);
 
   Launched second = install.Launch({});
   ProcessResult result = second.process->Wait();
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_EQ(result.standard_output, "");
-  EXPECT_FALSE(IsIconic(running_window));
+  // Brought forward without waiting for the window's thread: it gets there soon after.
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(running_window); }, kWindowTimeout));
+  Sleep(300);
   EXPECT_TRUE(IsWindowVisible(running_window));
+  EXPECT_FALSE(IsIconic(running_window));
+  EXPECT_EQ(IsZoomed(running_window) != FALSE, GetParam().maximised_after);
+  if (before == Shown::kNormal) {
+    RECT outer_after{};
+    GetWindowRect(running_window, &outer_after);
+    EXPECT_TRUE(EqualRect(&outer_before, &outer_after)) << "a normal window stays where it is";
+  }
   EXPECT_EQ(install.MainWindowCount(), 1u);
   EXPECT_EQ(second.report.NewestEngine(), 0) << "the second launch started no engine";
   EXPECT_TRUE(LinksReceived(running).empty()) << "nothing was handed over";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, BringForwardTest,
+    testing::Values(BringForwardCase{"NormalStaysAsItIs", Shown::kNormal, false},
+                    BringForwardCase{"MaximisedStaysMaximised", Shown::kMaximised, true},
+                    BringForwardCase{"MinimisedIsRestored", Shown::kMinimised, false},
+                    BringForwardCase{"MinimisedFromMaximisedIsMaximisedAgain",
+                                     Shown::kMinimisedFromMaximised, true}),
+    [](const testing::TestParamInfo<BringForwardCase>& info) { return info.param.name; });
 
 TEST_F(RunningMainWindowEndToEndTest, SecondLaunchWithArgumentsForwardsItThroughTheLinkPlugin) {
   Launched second = install.Launch({L"quillmor://connect/123", L"--password=x"});
@@ -201,10 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
 TEST_F(RunningMainWindowEndToEndTest, RemovedInstallBringsTheWindowForward) {
-  Minimise(running_window);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(running_window) != FALSE; }, kWindowTimeout));
+  ShowWindow(running_window, SW_MINIMIZE);
   Launched second = install.Launch({L"--install"}, {{kCoreDisableInstallationVariable, L"1"}});
   EXPECT_EQ(second.process->Wait().exit_code, 1u);
-  EXPECT_FALSE(IsIconic(running_window));
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(running_window); }, kWindowTimeout));
   EXPECT_TRUE(second.report.Lines().empty()) << "brought forward, not handed over";
 }
 
