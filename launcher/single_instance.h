@@ -51,7 +51,8 @@ void BringWindowForward(HWND window);
 // the dispatch returns, the window answers again. True when the window took the launch: it
 // answered before and after, the dispatch returned, and it is still the same window without
 // the closing mark. False when it is hung, closing or gone or its process died; a dispatch
-// that did not return goes on by itself and may reach the window if it recovers.
+// that did not return goes on by itself and may reach the window if it recovers. The
+// dispatch runs on a thread of its own, so window must not be one of the calling thread's.
 bool HandLaunchTo(HWND window);
 
 // The single-instance check of a launch with these arguments and lock, its launch lock
