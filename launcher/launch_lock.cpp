@@ -20,21 +20,48 @@ uint64_t HashName(const std::wstring& name) {
 
 }  // namespace
 
-LaunchLock::LaunchLock(UniqueKernelHandle owned_mutex) : mutex_(std::move(owned_mutex)) {}
+LaunchLock::LaunchLock(const std::wstring& application_name)
+    : application_name_(application_name), exempt_(false) {}
 
 LaunchLock::~LaunchLock() { Release(); }
 
-LaunchLock::LaunchLock(LaunchLock&& other) noexcept : mutex_(std::move(other.mutex_)) {}
+LaunchLock::LaunchLock(LaunchLock&& other) noexcept
+    : application_name_(std::move(other.application_name_)),
+      exempt_(other.exempt_),
+      generation_(other.generation_),
+      mutex_(std::move(other.mutex_)) {}
 
 LaunchLock& LaunchLock::operator=(LaunchLock&& other) noexcept {
   if (this != &other) {
     Release();
+    application_name_ = std::move(other.application_name_);
+    exempt_ = other.exempt_;
+    generation_ = other.generation_;
     mutex_ = std::move(other.mutex_);
   }
   return *this;
 }
 
+bool LaunchLock::Acquire() {
+  if (exempt_) return false;
+  while (!mutex_ && generation_ < kLaunchLockGenerations) {
+    UniqueKernelHandle mutex(
+        CreateMutexW(nullptr, FALSE, LaunchLockName(application_name_, generation_).c_str()));
+    // WAIT_ABANDONED: the holder died holding it, and it is ours now.
+    const DWORD waited =
+        mutex ? WaitForSingleObject(mutex.Get(), kLaunchLockHungMilliseconds) : WAIT_FAILED;
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+      mutex_ = std::move(mutex);
+    } else {
+      ++generation_;
+    }
+  }
+  return IsHeld();
+}
+
 bool LaunchLock::IsHeld() const { return static_cast<bool>(mutex_); }
+
+int LaunchLock::Generation() const { return generation_; }
 
 void LaunchLock::Release() {
   if (!mutex_) return;
@@ -42,22 +69,21 @@ void LaunchLock::Release() {
   mutex_.Reset();
 }
 
-std::wstring LaunchLockName(const std::wstring& application_name) {
+std::wstring LaunchLockName(const std::wstring& application_name, int generation) {
   static const wchar_t kHexDigits[] = L"0123456789abcdef";
   std::wstring name = L"Local\\";
   name += WindowClassName();
   name += L".launch.";
   const uint64_t hash = HashName(application_name);
   for (int shift = 60; shift >= 0; shift -= 4) name += kHexDigits[(hash >> shift) & 0xf];
+  if (generation != 0) name += L"." + std::to_wstring(generation);
   return name;
 }
 
 LaunchLock AcquireLaunchLock(const std::wstring& application_name,
                              const std::vector<std::string>& arguments) {
   if (IsExemptFromSingleInstance(arguments)) return LaunchLock();
-  UniqueKernelHandle mutex(CreateMutexW(nullptr, FALSE, LaunchLockName(application_name).c_str()));
-  if (!mutex) return LaunchLock();
-  const DWORD waited = WaitForSingleObject(mutex.Get(), kLaunchLockWaitMilliseconds);
-  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return LaunchLock();
-  return LaunchLock(std::move(mutex));
+  LaunchLock lock(application_name);
+  lock.Acquire();
+  return lock;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "window/closing_mark.h"
 #include "window/owned_handles.h"
 #include "window/window_class.h"
 
@@ -26,6 +27,27 @@ std::wstring ProcessImagePath(HANDLE process) {
     }
     path.resize(std::min<size_t>(path.size() * 2, kMaxImagePathLength));
   }
+}
+
+// Whether the window's thread answers a message that does nothing within timeout.
+bool AnswersWithin(HWND window, DWORD timeout) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
+                             timeout, &answer) != 0;
+}
+
+DWORD WINAPI RunDispatch(void* window) {
+  DispatchToUniLinksDesktop(static_cast<HWND>(window));
+  return 0;
+}
+
+// Runs DispatchToUniLinksDesktop on a thread of its own, since a plugin may wait for the
+// window without bound. True when it returned within timeout; one that did not goes on by
+// itself and ends with the process at the latest. False, dispatching nothing, when no
+// thread can be started.
+bool DispatchWithin(HWND window, DWORD timeout) {
+  UniqueKernelHandle thread(CreateThread(nullptr, 0, &RunDispatch, window, 0, nullptr));
+  return thread && WaitForSingleObject(thread.Get(), timeout) == WAIT_OBJECT_0;
 }
 
 }  // namespace
@@ -51,31 +73,55 @@ bool IsWindowOfThisExecutable(HWND window) {
                               TRUE) == CSTR_EQUAL;
 }
 
-HWND FindRunningMainWindow(const std::wstring& application_name) {
+HWND FindRunningMainWindow(const std::wstring& application_name,
+                           const std::vector<HWND>& passed_over) {
   const std::wstring class_name = WindowClassName();
   HWND window = nullptr;
   while ((window = FindWindowExW(nullptr, window, class_name.c_str(),
                                  application_name.c_str())) != nullptr) {
+    if (std::find(passed_over.begin(), passed_over.end(), window) != passed_over.end()) continue;
+    if (IsWindowMarkedClosing(window)) continue;
     if (IsWindowOfThisExecutable(window)) return window;
   }
   return nullptr;
 }
 
-bool ActivateRunningInstance(const std::wstring& application_name,
-                             const std::vector<std::string>& arguments) {
-  HWND window = FindRunningMainWindow(application_name);
-  if (window == nullptr) return false;
-  if (IsExemptFromSingleInstance(arguments)) return false;
+void BringWindowForward(HWND window) {
+  // ShowWindow would wait for the window's thread, however long it is hung.
+  ShowWindowAsync(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(window);
+}
 
-  if (arguments.empty()) {
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    return true;
-  }
-
+bool HandLaunchTo(HWND window) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
-  if (process_id != 0) AllowSetForegroundWindow(process_id);
-  DispatchToUniLinksDesktop(window);
-  return true;
+  if (process_id == 0 || !AnswersWithin(window, kPeerAnswerMilliseconds)) return false;
+  AllowSetForegroundWindow(process_id);
+  if (!DispatchWithin(window, kPeerAnswerMilliseconds)) return false;
+  // The plugin reports nothing: a window that took the launch is still there, not closing,
+  // and answering.
+  DWORD process_after = 0;
+  GetWindowThreadProcessId(window, &process_after);
+  return process_after == process_id && !IsWindowMarkedClosing(window) &&
+         AnswersWithin(window, kPeerAnswerMilliseconds);
+}
+
+bool ActivateRunningInstance(const std::wstring& application_name,
+                             const std::vector<std::string>& arguments, LaunchLock& lock) {
+  if (IsExemptFromSingleInstance(arguments)) return false;
+  std::vector<HWND> refused;
+  while (refused.size() < kMaxPeersTried) {
+    HWND window = FindRunningMainWindow(application_name, refused);
+    if (window == nullptr) return false;
+    // Other launches need not wait while this one waits on the window.
+    lock.Release();
+    if (arguments.empty()) {
+      BringWindowForward(window);
+      return true;
+    }
+    if (HandLaunchTo(window)) return true;
+    refused.push_back(window);
+    lock.Acquire();
+  }
+  return false;
 }

@@ -17,10 +17,6 @@ namespace {
 constexpr wchar_t kBundleFolder[] = L"data";
 constexpr wchar_t kConnectionManagerTitleSuffix[] = L" - Connection Manager";
 constexpr wchar_t kInstallTitleSuffix[] = L" - Install";
-// In 96-DPI units: the window's offset from the work area's corner, and its size.
-constexpr uint32_t kWindowOffset = 10;
-constexpr uint32_t kWindowWidth = 800;
-constexpr uint32_t kWindowHeight = 600;
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -32,7 +28,7 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name) {
   LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
-  if (ActivateRunningInstance(application_name, arguments)) return 1;
+  if (ActivateRunningInstance(application_name, arguments, launch_lock)) return 1;
 
   if (ShouldAttachDebugConsole()) AttachDebugConsole();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -48,10 +44,7 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   FlutterWindow window(project);
   WindowOrigin origin;
   WindowExtent size;
-  MonitorWorkArea(origin, size);
-  origin = {origin.x + kWindowOffset, origin.y + kWindowOffset};
-  size = {kWindowWidth, kWindowHeight};
-  FitToWorkArea(origin, size);
+  InitialWindowPlacement(origin, size);
 
   std::wstring title = application_name;
   if (connection_manager) {
@@ -59,9 +52,10 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   } else if (install) {
     title += kInstallTitleSuffix;
   }
-  const bool opened = window.Open(title, origin, size, !connection_manager);
+  // A window that failed to open goes, with the window object, before the lock: no other
+  // launch may hand itself to it.
+  if (!window.Open(title, origin, size, !connection_manager)) return 1;
   launch_lock.Release();
-  if (!opened) return 1;
   window.SetExitOnClose(true);
 
   MSG message;

@@ -3,29 +3,16 @@
 #include <shobjidl.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <climits>
-
-#include <flutter_windows.h>
-
+#include "window/closing_mark.h"
 #include "window/owned_handles.h"
 #include "window/window_class.h"
 
 namespace {
 
-constexpr double kBaselineDpi = 96.0;
 constexpr wchar_t kForegroundRequestVariable[] = L"SET_FOREGROUND_WINDOW";
 
 // The Win32Window objects that exist; the window class goes with the last of them.
 uint32_t live_object_count = 0;
-
-// Values are read as signed, as the system takes coordinates; the clamp keeps absurd
-// inputs defined instead of overflowing the conversion.
-int ScaleToDpi(uint32_t value, double scale) {
-  double scaled = static_cast<int32_t>(value) * scale;
-  return static_cast<int>(std::clamp(scaled, static_cast<double>(INT_MIN),
-                                     static_cast<double>(INT_MAX)));
-}
 
 // Frame scaling exists from Windows 10 1607 on; older systems simply lack the export.
 void EnableFrameDpiScaling(HWND hwnd) {
@@ -81,13 +68,10 @@ bool Win32Window::Open(const std::wstring& title, const WindowOrigin& origin,
   Teardown();
   const wchar_t* class_name = WindowClassRegistry::Instance().EnsureRegistered();
 
-  POINT unscaled_origin{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
-  HMONITOR monitor = MonitorFromPoint(unscaled_origin, MONITOR_DEFAULTTONEAREST);
-  double scale = FlutterDesktopGetDpiForMonitor(monitor) / kBaselineDpi;
-
+  const UINT dpi = MonitorDpiAt(origin);
   HWND created = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                 ScaleToDpi(origin.x, scale), ScaleToDpi(origin.y, scale),
-                                 ScaleToDpi(size.width, scale), ScaleToDpi(size.height, scale),
+                                 ScaleToDpi(origin.x, dpi), ScaleToDpi(origin.y, dpi),
+                                 ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi),
                                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (created == nullptr) {
     // A creation that fails after WM_NCCREATE does not always send WM_DESTROY, which would
@@ -102,6 +86,8 @@ bool Win32Window::Open(const std::wstring& title, const WindowOrigin& origin,
 }
 
 void Win32Window::Teardown() {
+  // Before OnClosing, which may take a while to let the content go.
+  MarkWindowClosing(window);
   OnClosing();
   if (window != nullptr) {
     DestroyWindow(window);
@@ -160,7 +146,11 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wp
 
 LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_CLOSE:
+      MarkWindowClosing(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_DESTROY:
+      MarkWindowClosing(hwnd);
       window = nullptr;
       Teardown();
       if (exit_on_close) {
@@ -187,6 +177,9 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_NCDESTROY:
+      RemoveClosingMark(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }

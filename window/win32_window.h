@@ -30,8 +30,9 @@ class Win32Window {
   bool Open(const std::wstring& title, const WindowOrigin& origin, const WindowExtent& size,
             bool show_in_taskbar);
 
-  // Runs OnClosing, destroys the native window if there is one, and unregisters the
-  // window class once no Win32Window object is left.
+  // Marks the native window as closing (window/closing_mark.h), runs OnClosing, destroys
+  // the window if there is one, and unregisters the window class once no Win32Window
+  // object is left.
   void Teardown();
 
   // With true, the destruction of the window ends the thread's message loop.
@@ -54,7 +55,8 @@ class Win32Window {
  protected:
   // Every message after WM_NCCREATE. The base ends the message loop on WM_DESTROY when
   // asked to, keeps the content filling the client area, follows DPI changes and focuses
-  // the content on activation. An override passes on what it does not consume.
+  // the content on activation; from the WM_CLOSE that reaches it, or from WM_DESTROY, the
+  // window carries the closing mark. An override passes on what it does not consume.
   virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   // Called at the end of Open once the native window exists; the base returns true. An
   // override calls the base first and fails when it fails.

@@ -1,11 +1,19 @@
 #include "window/window_placement.h"
 
+#include <flutter_windows.h>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 // Used when no monitor answers: a common screen less a taskbar's height.
 constexpr RECT kDefaultWorkArea{0, 0, 1280, 984};
+
+// The launch's window, in 96-DPI units: its offset from the work area's corner, its size.
+constexpr uint32_t kInitialOffset = 10;
+constexpr uint32_t kInitialWidth = 800;
+constexpr uint32_t kInitialHeight = 600;
 
 RECT WorkAreaFor(const WindowOrigin& origin, const WindowExtent& size, MonitorInfoQuery query) {
   RECT window_area{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y),
@@ -26,7 +34,48 @@ RECT WorkAreaFor(const WindowOrigin& origin, const WindowExtent& size, MonitorIn
   return work_area;
 }
 
+uint32_t Scaled(uint32_t value, UINT dpi) {
+  return static_cast<uint32_t>(ScaleToDpi(value, dpi));
+}
+
+// The smallest value whose scaled form reaches target (both read as signed, as Open reads
+// them); target itself at 96 DPI.
+uint32_t SmallestReaching(uint32_t target, UINT dpi) {
+  if (dpi == kBaselineDpi) return target;
+  const int64_t wanted = static_cast<int32_t>(target);
+  // The exact quotient, rounded up, then corrected for the truncation in ScaleToDpi.
+  int64_t value = wanted >= 0 ? (wanted * kBaselineDpi + dpi - 1) / dpi
+                              : -((-wanted * kBaselineDpi) / dpi);
+  value = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
+  while (value > INT32_MIN && ScaleToDpi(static_cast<uint32_t>(value - 1), dpi) >= wanted) --value;
+  while (value < INT32_MAX && ScaleToDpi(static_cast<uint32_t>(value), dpi) < wanted) ++value;
+  return static_cast<uint32_t>(value);
+}
+
+// The largest value whose scaled form stays within limit; limit itself at 96 DPI.
+uint32_t LargestWithin(uint32_t limit, UINT dpi) {
+  if (dpi == kBaselineDpi) return limit;
+  const int64_t bound = std::min<int64_t>(limit, INT32_MAX);
+  int64_t value = std::min<int64_t>((bound + 1) * kBaselineDpi / dpi, INT32_MAX);
+  while (value > 0 && ScaleToDpi(static_cast<uint32_t>(value), dpi) > bound) --value;
+  while (value < INT32_MAX && ScaleToDpi(static_cast<uint32_t>(value + 1), dpi) <= bound) ++value;
+  return static_cast<uint32_t>(value);
+}
+
 }  // namespace
+
+int ScaleToDpi(uint32_t value, UINT dpi) {
+  const double scale = dpi / static_cast<double>(kBaselineDpi);
+  // The clamp keeps absurd inputs defined instead of overflowing the conversion.
+  const double scaled = static_cast<int32_t>(value) * scale;
+  return static_cast<int>(std::clamp(scaled, static_cast<double>(INT_MIN),
+                                     static_cast<double>(INT_MAX)));
+}
+
+UINT MonitorDpiAt(const WindowOrigin& origin) {
+  POINT point{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
+  return FlutterDesktopGetDpiForMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
+}
 
 void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query) {
   RECT work_area = WorkAreaFor(origin, size, query);
@@ -36,18 +85,43 @@ void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery 
   size.height = static_cast<uint32_t>(work_area.bottom - work_area.top);
 }
 
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query) {
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi, MonitorInfoQuery query) {
+  if (dpi == 0) return;
   RECT work_area = WorkAreaFor(origin, size, query);
-  origin.x = std::max(origin.x, static_cast<uint32_t>(work_area.left));
-  origin.y = std::max(origin.y, static_cast<uint32_t>(work_area.top));
-  size.width = std::min(size.width, static_cast<uint32_t>(work_area.right) - origin.x);
-  size.height = std::min(size.height, static_cast<uint32_t>(work_area.bottom) - origin.y);
+  const uint32_t left = static_cast<uint32_t>(work_area.left);
+  const uint32_t top = static_cast<uint32_t>(work_area.top);
+  if (Scaled(origin.x, dpi) < left) origin.x = SmallestReaching(left, dpi);
+  if (Scaled(origin.y, dpi) < top) origin.y = SmallestReaching(top, dpi);
+  const uint32_t room_right = static_cast<uint32_t>(work_area.right) - Scaled(origin.x, dpi);
+  const uint32_t room_below = static_cast<uint32_t>(work_area.bottom) - Scaled(origin.y, dpi);
+  if (Scaled(size.width, dpi) > room_right) size.width = LargestWithin(room_right, dpi);
+  if (Scaled(size.height, dpi) > room_below) size.height = LargestWithin(room_below, dpi);
+}
+
+void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size, UINT dpi,
+                            MonitorInfoQuery query) {
+  origin = {};
+  size = {};
+  MonitorWorkArea(origin, size, query);
+  origin = {origin.x + kInitialOffset, origin.y + kInitialOffset};
+  size = {kInitialWidth, kInitialHeight};
+  FitToWorkArea(origin, size, dpi, query);
 }
 
 void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size) {
   MonitorWorkArea(origin, size, &GetMonitorInfoW);
 }
 
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size) {
-  FitToWorkArea(origin, size, &GetMonitorInfoW);
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi) {
+  FitToWorkArea(origin, size, dpi, &GetMonitorInfoW);
+}
+
+void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size) {
+  // The DPI that Open will take for the unfitted origin; the fit keeps the origin on the
+  // same monitor.
+  WindowOrigin corner;
+  WindowExtent work_size;
+  MonitorWorkArea(corner, work_size);
+  const UINT dpi = MonitorDpiAt({corner.x + kInitialOffset, corner.y + kInitialOffset});
+  InitialWindowPlacement(origin, size, dpi, &GetMonitorInfoW);
 }

@@ -1,4 +1,5 @@
-// Window geometry in 96-DPI units and its placement in a monitor's work area.
+// Window geometry in 96-DPI units, its scaling to a monitor's DPI, and its placement in a
+// monitor's work area.
 #ifndef WINDOW_WINDOW_PLACEMENT_H_
 #define WINDOW_WINDOW_PLACEMENT_H_
 
@@ -16,21 +17,44 @@ struct WindowExtent {
   uint32_t height = 0;
 };
 
+// The DPI in which window geometry is given.
+constexpr UINT kBaselineDpi = 96;
+
+// value, read as a signed 32-bit number as the system reads coordinates, multiplied by
+// dpi / 96 and truncated toward zero (clamped to the int range). At 96 DPI the value itself.
+// Open scales its geometry with this, and the fit below measures with it.
+int ScaleToDpi(uint32_t value, UINT dpi);
+
+// The DPI by which Open scales a window at origin (96-DPI units): the embedding's DPI of the
+// monitor nearest to that point. Any thread.
+UINT MonitorDpiAt(const WindowOrigin& origin);
+
 // Replaces origin and size by the work area of the monitor nearest to the rectangle they
 // describe (the primary monitor if none), or by (0, 0) 1280 x 984 without monitor
 // information. The work area is taken in the system's physical pixels, unconverted.
 void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size);
 
-// Moves the origin right or down into that work area and shrinks the size so the window
-// does not overhang its right or bottom edge. The origin never moves left or up.
-// Comparisons are made on unsigned values, the work-area edges included.
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size);
+// Fits the window into the work area of the monitor nearest to the rectangle that origin and
+// size describe, as the window will be once Open has scaled it by dpi: moves the origin right
+// or down into the work area, then shrinks the size so that the scaled window does not
+// overhang its right or bottom edge. The origin never moves left or up, and nothing changes
+// where the scaled window fits already; at 96 DPI the values are compared as they are.
+// Comparisons are made on unsigned values, the work-area edges included. A dpi of 0 (a
+// window without size) changes nothing.
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi);
 
-// How the two operations above read a monitor's work area: GetMonitorInfoW.
+// The launch's one window: 10 from the top-left corner of the primary monitor's work area,
+// 800 x 600, in 96-DPI units, fitted for the DPI of the monitor at that origin.
+void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size);
+
+// How the operations above read a monitor's work area: GetMonitorInfoW.
 using MonitorInfoQuery = BOOL(WINAPI*)(HMONITOR monitor, LPMONITORINFO info);
 
-// The same operations with the monitor information read through query.
+// The same operations with the monitor information read through query, and the initial
+// placement fitted for the given dpi.
 void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query);
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query);
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi, MonitorInfoQuery query);
+void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size, UINT dpi,
+                            MonitorInfoQuery query);
 
 #endif  // WINDOW_WINDOW_PLACEMENT_H_

@@ -124,7 +124,12 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
   } else {
     EXPECT_FALSE(second_report.Has("link-dispatch delivered"));
   }
-  EXPECT_EQ(DescribeWindow(running).visible, test_case.running_shown);
+  // Brought forward without waiting for the running window's thread: it shows soon after.
+  if (test_case.running_shown) {
+    EXPECT_TRUE(WaitUntil([&] { return DescribeWindow(running).visible; }, kLaunchTimeout));
+  } else {
+    EXPECT_FALSE(DescribeWindow(running).visible);
+  }
   EXPECT_EQ(AppWindowsOf(first).size(), 1u);
 
   ProcessResult result = CloseAndWait(first, running);

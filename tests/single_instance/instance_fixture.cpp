@@ -1,9 +1,14 @@
 // A helper process for the single-instance tests. Its first argument picks what it does:
 //
-//   window <title> <record>      a hidden top-level window of the application's window class
+//   window <title> <record> [<how>]
+//                                a hidden top-level window of the application's window class
 //                                titled <title>; appends "shown" to <record> when it is shown
 //                                and "copydata" when it receives WM_COPYDATA; ends on WM_CLOSE
-//                                or after kWindowLifetime
+//                                or after kWindowLifetime. <how> it meets WM_COPYDATA: "take"
+//                                (the default) answers TRUE; "close" starts closing (the
+//                                closing mark, destroyed kClosingTime later) and answers TRUE;
+//                                "die" ends the process unanswered; "hang" stops answering.
+//                                "closing" carries the closing mark from the start
 //   activate <title> [args...]   ActivateRunningInstance(<title>, args); exit code 1 when a
 //                                running window took the launch, else 0
 //   hold-lock <name> <record> <how>
@@ -29,14 +34,17 @@
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
+#include "window/closing_mark.h"
 #include "window/window_class.h"
 
 namespace {
 
 constexpr DWORD kWindowLifetime = 45000;
+constexpr DWORD kClosingTime = 3000;
 constexpr UINT_PTR kLifetimeTimer = 1;
 
 std::wstring record_path;
+std::wstring copydata_reaction = L"take";
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return std::string();
@@ -68,6 +76,14 @@ LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
       break;
     case WM_COPYDATA:
       Record("copydata");
+      if (copydata_reaction == L"close") {
+        MarkWindowClosing(hwnd);
+        SetTimer(hwnd, kLifetimeTimer, kClosingTime, nullptr);
+      } else if (copydata_reaction == L"die") {
+        ExitProcess(3);
+      } else if (copydata_reaction == L"hang") {
+        Sleep(INFINITE);
+      }
       return TRUE;
     case WM_TIMER:
       if (wparam == kLifetimeTimer) DestroyWindow(hwnd);
@@ -89,6 +105,7 @@ int RunWindow(const std::wstring& title) {
   HWND window = CreateWindowExW(0, WindowClassName(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
                                 200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 3;
+  if (copydata_reaction == L"closing") MarkWindowClosing(window);
   SetTimer(window, kLifetimeTimer, kWindowLifetime, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -99,7 +116,8 @@ int RunWindow(const std::wstring& title) {
 }
 
 int RunActivate(const std::wstring& title, const std::vector<std::string>& arguments) {
-  return ActivateRunningInstance(title, arguments) ? 1 : 0;
+  LaunchLock lock = AcquireLaunchLock(title, arguments);
+  return ActivateRunningInstance(title, arguments, lock) ? 1 : 0;
 }
 
 int RunHoldLock(const std::wstring& application_name, const std::wstring& how) {
@@ -200,8 +218,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   LocalFree(argv);
   if (arguments.empty()) return 100;
   const std::wstring& mode = arguments[0];
-  if (mode == L"window" && arguments.size() == 3) {
+  if (mode == L"window" && (arguments.size() == 3 || arguments.size() == 4)) {
     record_path = arguments[2];
+    if (arguments.size() == 4) copydata_reaction = arguments[3];
     return RunWindow(arguments[1]);
   }
   if (mode == L"activate" && arguments.size() >= 2) {

@@ -42,9 +42,10 @@ bool RecordingFixture::WaitForLine(const std::string& line, unsigned timeout_ms)
       std::chrono::milliseconds(timeout_ms));
 }
 
-HWND RecordingFixture::StartWindow(const std::wstring& title, const std::wstring& program) {
+HWND RecordingFixture::StartWindow(const std::wstring& title, const std::wstring& program,
+                                   const std::wstring& how) {
   process_ = std::make_unique<ChildProcess>(
-      InstanceFixtureOptions(program, {L"window", title, record_path_}));
+      InstanceFixtureOptions(program, {L"window", title, record_path_, how}));
   if (!process_->Started()) return nullptr;
   const DWORD process_id = process_->ProcessId();
   HWND window = nullptr;

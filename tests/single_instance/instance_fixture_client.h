@@ -36,9 +36,10 @@ class RecordingFixture {
   // Waits up to timeout_ms until line appears in the record.
   bool WaitForLine(const std::string& line, unsigned timeout_ms = 10000) const;
 
-  // Starts the helper (or the copy at program) in "window" mode titled title and waits
-  // until the window exists. Null when it did not appear.
-  HWND StartWindow(const std::wstring& title, const std::wstring& program = InstanceFixtureProgram());
+  // Starts the helper (or the copy at program) in "window" mode titled title, meeting
+  // WM_COPYDATA as how says, and waits until the window exists. Null when it did not appear.
+  HWND StartWindow(const std::wstring& title, const std::wstring& program = InstanceFixtureProgram(),
+                   const std::wstring& how = L"take");
   // Starts the helper in "hold-lock" mode for application_name; how is "forever", "die" or
   // a number of milliseconds. Returns at once; the helper records "held" (or "not held")
   // once AcquireLaunchLock has answered.

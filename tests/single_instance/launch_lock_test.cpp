@@ -26,7 +26,7 @@ TimedAcquire Acquire(const std::wstring& application_name,
   return {std::move(lock), std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
 }
 
-const milliseconds kBound{kLaunchLockWaitMilliseconds};
+const milliseconds kBound{kLaunchLockHungMilliseconds};
 // Process start-up and scheduling under Wine, on a busy machine.
 const milliseconds kSlack{1500};
 
@@ -45,37 +45,59 @@ TEST(LaunchLockTest, FreeLockIsTakenAtOnceAndHeldUntilReleased) {
   EXPECT_TRUE(next.WaitForLine("held", 2000));
 }
 
-TEST(LaunchLockTest, HolderThatNeverLetsGoDelaysByTheBoundOnly) {
+TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
   const std::wstring name = UniqueName();
   RecordingFixture holder;
   ASSERT_TRUE(holder.StartHoldingLock(name, L"forever"));
 
   TimedAcquire launch = Acquire(name);
-  EXPECT_FALSE(launch.lock.IsHeld());
   EXPECT_GE(launch.waited, kBound - milliseconds(50));
   EXPECT_LT(launch.waited, kBound + kSlack);
+  // Launches that passed the hung holder by take turns on the next lock, and one that
+  // takes it again after a hand-over that failed does not wait for that holder again.
+  ASSERT_TRUE(launch.lock.IsHeld());
+  EXPECT_EQ(launch.lock.Generation(), 1);
+  launch.lock.Release();
+  const Clock::time_point again = Clock::now();
+  EXPECT_TRUE(launch.lock.Acquire());
+  EXPECT_LT(Clock::now() - again, kSlack);
+  EXPECT_EQ(launch.lock.Generation(), 1);
 }
 
-TEST(LaunchLockTest, HolderThatDiedDoesNotDelay) {
+// A holder that ends while it holds the lock, by itself or killed.
+class EndedHolderTest : public testing::TestWithParam<bool> {};
+
+TEST_P(EndedHolderTest, DoesNotDelay) {
+  const bool killed = GetParam();
   const std::wstring name = UniqueName();
   RecordingFixture holder;
-  ASSERT_TRUE(holder.StartHoldingLock(name, L"die"));
+  ASSERT_TRUE(holder.StartHoldingLock(name, killed ? L"forever" : L"die"));
+  if (killed) holder.Process()->Kill();
   holder.Process()->Wait();
 
   TimedAcquire launch = Acquire(name);
   EXPECT_TRUE(launch.lock.IsHeld());
+  EXPECT_EQ(launch.lock.Generation(), 0);
   EXPECT_LT(launch.waited, kSlack);
 }
 
-TEST(LaunchLockTest, LockIsTakenAsSoonAsTheHolderLetsGo) {
+INSTANTIATE_TEST_SUITE_P(Holders, EndedHolderTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Killed" : "Exited";
+                         });
+
+TEST(LaunchLockTest, SlowHolderIsWaitedForUntilItLetsGo) {
+  // Longer than a start takes, but far from the bound: a slow start, not a hung one.
+  constexpr milliseconds kSlowStart{6000};
   const std::wstring name = UniqueName();
   RecordingFixture holder;
-  ASSERT_TRUE(holder.StartHoldingLock(name, L"1000"));
+  ASSERT_TRUE(holder.StartHoldingLock(name, std::to_wstring(kSlowStart.count())));
 
   TimedAcquire launch = Acquire(name);
   EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_GE(launch.waited, milliseconds(300));
-  EXPECT_LT(launch.waited, kBound - milliseconds(1000));
+  EXPECT_EQ(launch.lock.Generation(), 0);
+  EXPECT_GE(launch.waited, kSlowStart - kSlack);
+  EXPECT_LT(launch.waited, kBound / 2);
 }
 
 TEST(LaunchLockTest, ExemptLaunchNeitherWaitsNorTakesTheLock) {

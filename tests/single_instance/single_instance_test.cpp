@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/single_instance/instance_fixture_client.h"
+#include "tests/single_instance/suspended_process.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scripted_ui.h"
+#include "window/closing_mark.h"
+#include "window/win32_window.h"
 #include "window/window_class.h"
 
 namespace {
@@ -70,6 +78,21 @@ class OwnWindow {
 
 int OwnWindow::copydata_received = 0;
 
+// The single-instance check of a launch of this process with these arguments. It runs on
+// a thread of its own while this one serves its windows, as another process's would.
+bool Activate(const std::wstring& title, const std::vector<std::string>& arguments) {
+  std::atomic<bool> done{false};
+  bool taken_over = false;
+  std::thread launch([&] {
+    LaunchLock lock = AcquireLaunchLock(title, arguments);
+    taken_over = ActivateRunningInstance(title, arguments, lock);
+    done = true;
+  });
+  PumpMessagesUntil([&] { return done.load(); }, std::chrono::seconds(30));
+  launch.join();
+  return taken_over;
+}
+
 TEST(RunningMainWindowTest, WindowOfThisExecutableIsFound) {
   const std::wstring title = UniqueName();
   OwnWindow own(WindowClassName(), title);
@@ -85,7 +108,7 @@ TEST(RunningMainWindowTest, OnlyTheClassAndTheExactTitleAreFound) {
   OwnWindow installer(WindowClassName(), title + L" - Install");
   OwnWindow prefix(WindowClassName(), title.substr(0, title.size() - 1));
   EXPECT_EQ(FindRunningMainWindow(title), nullptr);
-  EXPECT_FALSE(ActivateRunningInstance(title, {}));
+  EXPECT_FALSE(Activate(title, {}));
 }
 
 TEST(RunningMainWindowTest, WindowOfAnotherExecutableIsHandedNothing) {
@@ -96,11 +119,92 @@ TEST(RunningMainWindowTest, WindowOfAnotherExecutableIsHandedNothing) {
 
   EXPECT_FALSE(IsWindowOfThisExecutable(window));
   EXPECT_EQ(FindRunningMainWindow(title), nullptr);
-  EXPECT_FALSE(ActivateRunningInstance(title, {}));
-  EXPECT_FALSE(ActivateRunningInstance(title, {"quillmor://connect/secret"}));
+  EXPECT_FALSE(Activate(title, {}));
+  EXPECT_FALSE(Activate(title, {"quillmor://connect/secret"}));
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(foreign.Lines().empty());
 }
+
+TEST(RunningMainWindowTest, MarkedWindowIsPassedOverAndSoIsOneAlreadyTried) {
+  const std::wstring title = UniqueName();
+  OwnWindow first(WindowClassName(), title);
+  OwnWindow second(WindowClassName(), title);
+  const HWND found = FindRunningMainWindow(title);
+  ASSERT_NE(found, nullptr);
+  const HWND other = found == first.Handle() ? second.Handle() : first.Handle();
+  EXPECT_EQ(FindRunningMainWindow(title, {found}), other);
+  EXPECT_EQ(FindRunningMainWindow(title, {found, other}), nullptr);
+
+  MarkWindowClosing(found);
+  EXPECT_TRUE(IsWindowMarkedClosing(found));
+  EXPECT_EQ(FindRunningMainWindow(title), other);
+  MarkWindowClosing(other);
+  EXPECT_EQ(FindRunningMainWindow(title), nullptr);
+  RemoveClosingMark(other);
+  EXPECT_EQ(FindRunningMainWindow(title), other);
+}
+
+// How a main window of this system goes: closed as by its close button, torn down by its
+// object, or destroyed by someone else.
+enum class Closing { kCloseMessage, kTeardown, kDestroyWindow };
+
+// Asks the search, at the moments a closing window passes through, whether it is still found.
+class ClosingWindow : public Win32Window {
+ public:
+  explicit ClosingWindow(std::wstring title) : title(std::move(title)) {}
+
+  std::wstring title;
+  bool found_when_destroyed = false;  // at WM_DESTROY, before the base handles it
+  bool found_in_on_closing = false;   // in the OnClosing of that close
+
+ protected:
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_DESTROY) found_when_destroyed = FindRunningMainWindow(title) != nullptr;
+    return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
+  }
+  void OnClosing() override {
+    found_in_on_closing = FindRunningMainWindow(title) != nullptr;
+    Win32Window::OnClosing();
+  }
+};
+
+struct ClosingCase {
+  const char* name;
+  Closing how;
+  bool found_when_destroyed;
+};
+
+class ClosingMainWindowTest : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingMainWindowTest, IsNoLongerFoundOnceItStartsClosing) {
+  ClosingWindow window(UniqueName());
+  ASSERT_TRUE(window.Open(window.title, {10, 10}, {300, 200}, true));
+  const HWND hwnd = window.Handle();
+  ASSERT_EQ(FindRunningMainWindow(window.title), hwnd);
+
+  switch (GetParam().how) {
+    case Closing::kCloseMessage:
+      SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case Closing::kTeardown:
+      window.Teardown();
+      break;
+    case Closing::kDestroyWindow:
+      DestroyWindow(hwnd);
+      break;
+  }
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(window.found_when_destroyed, GetParam().found_when_destroyed);
+  EXPECT_FALSE(window.found_in_on_closing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, ClosingMainWindowTest,
+    testing::Values(ClosingCase{"CloseButton", Closing::kCloseMessage, false},
+                    ClosingCase{"Teardown", Closing::kTeardown, false},
+                    // Nothing told the window before its WM_DESTROY; its base marks it there.
+                    ClosingCase{"DestroyedFromOutside", Closing::kDestroyWindow, true}),
+    [](const testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
 
 // Which of the two windows with the right class and title is made first, so that the
 // foreign one is met first or last in the search.
@@ -117,7 +221,7 @@ TEST_P(ForeignAndOwnWindowTest, SearchPassesOverTheForeignWindow) {
 
   EXPECT_EQ(FindRunningMainWindow(title), own->Handle());
   OwnWindow::copydata_received = 0;
-  EXPECT_TRUE(ActivateRunningInstance(title, {"quillmor://connect/123"}));
+  EXPECT_TRUE(Activate(title, {"quillmor://connect/123"}));
   EXPECT_EQ(OwnWindow::copydata_received, 1);
   EXPECT_TRUE(foreign.Lines().empty());
 }
@@ -127,38 +231,78 @@ INSTANTIATE_TEST_SUITE_P(Order, ForeignAndOwnWindowTest, testing::Bool(),
                            return info.param ? "ForeignFirst" : "OwnFirst";
                          });
 
-// A second process of the same executable meets the first one's window.
+// A second process of the same executable meets the first one's window, which meets the
+// hand-over as `how` says (see instance_fixture.cpp), suspended when `suspended`.
 struct HandOverCase {
   const char* name;
+  const wchar_t* how;
+  bool suspended;
   std::vector<std::wstring> arguments;
-  DWORD exit_code;  // 1: the running window took the launch
+  DWORD exit_code;  // 1: the running window took the launch; 0: the launch goes on
   std::vector<std::string> record;
 };
+
+// A hand-over waits for the running window at three steps at most, each bounded.
+const std::chrono::milliseconds kHandOverBound{3 * kPeerAnswerMilliseconds + 3000};
 
 class HandOverTest : public testing::TestWithParam<HandOverCase> {};
 
 TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
+  const HandOverCase& test_case = GetParam();
   const std::wstring title = UniqueName();
   RecordingFixture running;
-  HWND window = running.StartWindow(title);
+  HWND window = running.StartWindow(title, InstanceFixtureProgram(), test_case.how);
   ASSERT_NE(window, nullptr);
+  std::unique_ptr<SuspendedProcess> hung;
+  if (test_case.suspended) {
+    hung = std::make_unique<SuspendedProcess>(running.Process()->ProcessId());
+    ASSERT_TRUE(hung->Ok());
+  }
 
   std::vector<std::wstring> arguments = {L"activate", title};
-  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  arguments.insert(arguments.end(), test_case.arguments.begin(), test_case.arguments.end());
+  const auto start = std::chrono::steady_clock::now();
   ProcessResult second = RunProcess(InstanceFixtureOptions(InstanceFixtureProgram(), arguments));
   ASSERT_TRUE(second.started);
-  EXPECT_EQ(second.exit_code, GetParam().exit_code);
-  EXPECT_EQ(running.Lines(), GetParam().record);
-  EXPECT_EQ(IsWindowVisible(window) != FALSE, GetParam().record == std::vector<std::string>{"shown"});
+  // Bringing a window forward waits for nothing; a hand-over for a bounded time.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            test_case.arguments.empty() ? std::chrono::milliseconds(kPeerAnswerMilliseconds)
+                                        : kHandOverBound);
+  EXPECT_EQ(second.exit_code, test_case.exit_code);
+
+  if (hung) hung->Resume();
+  // The window shows once its thread gets to it.
+  if (!test_case.record.empty()) {
+    EXPECT_TRUE(running.WaitForLine(test_case.record.back()));
+  }
+  Sleep(200);
+  EXPECT_EQ(running.Lines(), test_case.record);
+  if (std::wstring(test_case.how) == L"take") {
+    EXPECT_EQ(IsWindowVisible(window) != FALSE, test_case.record == std::vector<std::string>{"shown"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, HandOverTest,
-    testing::Values(HandOverCase{"NoArgumentsRestoresTheWindow", {}, 1, {"shown"}},
-                    HandOverCase{"LinkIsForwarded", {L"quillmor://connect/123"}, 1, {"copydata"}},
-                    HandOverCase{"CmWithMoreCharactersIsForwarded", {L"--cm-peer"}, 1, {"copydata"}},
-                    HandOverCase{"CmLaterGoesOn", {L"x", L"--cm"}, 0, {}},
-                    HandOverCase{"InstallGoesOn", {L"--install"}, 0, {}}),
+    testing::Values(
+        HandOverCase{"NoArgumentsRestoresTheWindow", L"take", false, {}, 1, {"shown"}},
+        HandOverCase{"LinkIsForwarded", L"take", false, {L"quillmor://connect/123"}, 1, {"copydata"}},
+        HandOverCase{"CmWithMoreCharactersIsForwarded", L"take", false, {L"--cm-peer"}, 1, {"copydata"}},
+        HandOverCase{"CmLaterGoesOn", L"take", false, {L"x", L"--cm"}, 0, {}},
+        HandOverCase{"InstallGoesOn", L"take", false, {L"--install"}, 0, {}},
+        // Hung: brought forward without waiting for it; a link is not sent to it at all.
+        HandOverCase{"HungWindowIsBroughtForwardWithoutWaiting", L"take", true, {}, 1, {"shown"}},
+        HandOverCase{"HungWindowIsNotGivenTheLink", L"take", true, {L"quillmor://connect/1"}, 0, {}},
+        // The window took the message but cannot show the link: the launch goes on with it.
+        HandOverCase{"WindowThatStartsClosingOnReceiptLeavesTheLinkToTheLaunch", L"close", false,
+                     {L"quillmor://connect/2"}, 0, {"copydata"}},
+        HandOverCase{"WindowWhoseProcessDiesOnReceiptLeavesTheLinkToTheLaunch", L"die", false,
+                     {L"quillmor://connect/3"}, 0, {"copydata"}},
+        HandOverCase{"WindowThatHangsOnReceiptLeavesTheLinkToTheLaunch", L"hang", false,
+                     {L"quillmor://connect/4"}, 0, {"copydata"}},
+        // A closing window is no running main window: no link, and nothing brought forward.
+        HandOverCase{"ClosingWindowIsNotGivenTheLink", L"closing", false, {L"quillmor://connect/5"}, 0, {}},
+        HandOverCase{"ClosingWindowIsNotBroughtForward", L"closing", false, {}, 0, {}}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
 
 // The same program file under another path is another executable image.
