@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 
 #include <plugin_registrants.h>
 
@@ -19,6 +20,16 @@ DWORD DelayFrom(const wchar_t* variable) {
   return length > 0 && length < 16 ? std::wcstoul(text, nullptr, 10) : 0;
 }
 
+// Kept by the registrar, so it goes when the engine does, after the engine's shutdown line.
+class SlowShutdown : public flutter::Plugin {
+ public:
+  explicit SlowShutdown(DWORD delay) : delay_(delay) {}
+  ~SlowShutdown() override { Sleep(delay_); }
+
+ private:
+  DWORD delay_;
+};
+
 }  // namespace
 
 void ScreenRetrieverPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar) {
@@ -27,7 +38,7 @@ void ScreenRetrieverPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef
     return;
   }
   if (DWORD shutdown_delay = DelayFrom(kSlowShutdownVariable)) {
-    OnEngineGone(registrar, [shutdown_delay] { Sleep(shutdown_delay); });
+    WrapperRegistrar(registrar)->AddPlugin(std::make_unique<SlowShutdown>(shutdown_delay));
   }
   Sleep(DelayFrom(kSlowStartVariable));
 }
