@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/flutter_host/flutter_window_fixture.h"
-#include "tests/flutter_host/import_patch.h"
+#include "tests/support/import_patch.h"
 
 namespace {
 
