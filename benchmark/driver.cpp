@@ -38,7 +38,9 @@ constexpr int kMinimumRounds = 25;
 constexpr int kLookGrowth = 4;
 constexpr int kCoreMaximumRounds = 1600;
 constexpr int kHandOffMaximumRounds = 400;
-constexpr int kWindowMaximumRounds = 100;
+constexpr int kWindowMaximumRounds = 400;
+// The window case takes the peak working set in this many rounds only.
+constexpr int kMemoryRounds = kMinimumRounds;
 // Spread over the looks at the evidence, so that stopping at the first decided look keeps
 // the chance of a wrong verdict per figure below this.
 constexpr double kWrongVerdictChance = 0.05;
@@ -412,30 +414,37 @@ void RunLaunchToWindow(const Options& options, double confidence, std::vector<Re
   for (int round = 0;; ++round) {
     WindowLaunch launches[2];
     double peak_mib[2] = {};
-    bool ok[2] = {};
+    bool launched[2] = {};
+    bool weighed[2] = {};
+    // Memory hardly varies, and waiting for it to settle is most of a round: only the first
+    // rounds take it.
+    bool weigh = round < kMemoryRounds;
     Alternate(round, [&](bool measure_case) {
       const WindowProgram& program = measure_case ? measured : floor;
       WindowLaunch& launch = launches[measure_case];
-      if (LaunchToWindow(program, &report, nullptr, &launch)) {
+      launched[measure_case] = LaunchToWindow(program, &report, nullptr, &launch);
+      if (launched[measure_case] && weigh) {
         Sleep(kSettleMs);
         ProcessUsage usage;
         int pid = FindLinuxProcess(program.path);
         if (pid != 0 && ReadProcessUsage(pid, &usage)) {
           peak_mib[measure_case] = usage.peak_resident_kib / 1024.0;
-          ok[measure_case] = true;
+          weighed[measure_case] = true;
         } else {
           Note("cannot find the Linux process of a window launch");
         }
       }
       CloseWindowProgram(launch);
     });
-    if (ok[0] && ok[1]) {
+    if (launched[0] && launched[1]) {
       AddPair(&case_rows[kCreated], SinceStart(launches[1], &WindowLaunch::created_ms),
               SinceStart(launches[0], &WindowLaunch::created_ms));
       AddPair(&case_rows[kFrame], SinceStart(launches[1], &WindowLaunch::frame_ms),
               SinceStart(launches[0], &WindowLaunch::frame_ms));
       AddPair(&case_rows[kVisible], SinceStart(launches[1], &WindowLaunch::visible_ms),
               SinceStart(launches[0], &WindowLaunch::visible_ms));
+    }
+    if (weighed[0] && weighed[1]) {
       AddPair(&case_rows[kMemory], peak_mib[1], peak_mib[0]);
     }
     if (StopAfter("window", plan, round + 1, case_rows, confidence)) {
