@@ -1,5 +1,6 @@
 // The launch benchmark's driver: runs quillmor.exe and the floor programs side by side,
-// alternating run by run, and prints one table of medians, spreads and ratios.
+// alternating run by run, for as many rounds as its verdicts need, and prints one table of
+// medians, spreads, paired ratios with their confidence intervals, and verdicts.
 #include <windows.h>
 
 #include <cstdarg>
@@ -28,6 +29,21 @@ constexpr wchar_t kCoreTakesLaunch[] = L"null";
 constexpr wchar_t kLinkPrefix[] = L"tessmarnremote://bench/run-";
 
 constexpr DWORD kLaunchTimeoutMs = 15000;
+// Timed cases run at least this many rounds, then as many as their verdicts need, looking
+// at the evidence each time the count has grown fourfold, up to a cap per case that keeps
+// the whole run within a few minutes on a busy machine. A ratio near its target needs many
+// rounds: on such a machine a launch ratio of 1.02x against 1.05x is decided only after
+// some hundreds.
+constexpr int kMinimumRounds = 25;
+constexpr int kLookGrowth = 4;
+constexpr int kCoreMaximumRounds = 1600;
+constexpr int kHandOffMaximumRounds = 400;
+constexpr int kWindowMaximumRounds = 400;
+// The window case takes the peak working set in this many rounds only.
+constexpr int kMemoryRounds = kMinimumRounds;
+// Spread over the looks at the evidence, so that stopping at the first decided look keeps
+// the chance of a wrong verdict per figure below this.
+constexpr double kWrongVerdictChance = 0.05;
 constexpr DWORD kCloseTimeoutMs = 5000;
 constexpr DWORD kPollMs = 1;
 // After the first frame the watchdog has one tick left; idle counts start once it is due.
@@ -39,7 +55,8 @@ struct Options {
   std::wstring floor_window;
   std::wstring hook;
   std::wstring work;
-  int runs = 15;
+  int runs = 0;      // 0: as many rounds as the verdicts need
+  int max_runs = 0;  // 0: the cap of each case
   int idle_runs = 5;
   int idle_ms = 3000;
   bool self_check = false;
@@ -87,6 +104,52 @@ void Alternate(int round, Measure measure) {
   bool case_first = round % 2 == 0;
   measure(case_first);
   measure(!case_first);
+}
+
+// The rounds of one timed case: the first look at the evidence after `minimum` rounds, the
+// next ones each time the count has grown by kLookGrowth, the last at `maximum`; the case
+// stops at the first look at which every figure with a target has its verdict.
+struct RoundPlan {
+  int minimum;
+  int maximum;
+};
+
+RoundPlan PlanFor(const Options& options, int case_maximum) {
+  if (options.runs > 0) {
+    return {options.runs, options.runs};
+  }
+  int maximum = options.max_runs > 0 ? options.max_runs : case_maximum;
+  return {maximum < kMinimumRounds ? maximum : kMinimumRounds, maximum};
+}
+
+int LookCount(const RoundPlan& plan) {
+  int looks = 1;
+  for (long long rounds = plan.minimum; rounds < plan.maximum; rounds *= kLookGrowth) {
+    ++looks;
+  }
+  return looks;
+}
+
+bool IsLook(const RoundPlan& plan, int rounds) {
+  for (long long look = plan.minimum; look < plan.maximum; look *= kLookGrowth) {
+    if (look == rounds) {
+      return true;
+    }
+  }
+  return rounds >= plan.maximum;
+}
+
+// True when the case is done after `rounds`; says so on standard error at every look.
+bool StopAfter(const char* name, const RoundPlan& plan, int rounds, const std::vector<ResultRow>& rows,
+               double confidence) {
+  if (!IsLook(plan, rounds)) {
+    return false;
+  }
+  bool decided = AllDecided(rows, confidence);
+  bool stop = decided || rounds >= plan.maximum;
+  std::fprintf(stderr, "bench: %s: %d rounds, %s\n", name, rounds,
+               decided ? "decided" : (stop ? "undecided at the cap" : "undecided, going on"));
+  return stop;
 }
 
 bool StartReporting(const std::wstring& program, const std::vector<std::wstring>& arguments, const ReportTail* report,
@@ -192,32 +255,40 @@ void SleepUntil(double when_ms) {
   }
 }
 
-void RunCoreTakesLaunch(const Options& options, std::vector<ResultRow>* rows) {
+void RunCoreTakesLaunch(const Options& options, double confidence, std::vector<ResultRow>* rows) {
   const std::wstring& measured = options.self_check ? options.floor_exit : options.product;
   ScopedEnvironment environment;
   environment.Set(kCoreAnswerVariable, kCoreTakesLaunch);
-  ResultRow row{"core takes the launch: start to exit", "ms", {}, {}, "<= 1.05x"};
+  std::vector<ResultRow> case_rows = {{"core takes the launch: start to exit", "ms", RatioAtMost(1.05), {}, {}}};
+  RoundPlan plan = PlanFor(options, kCoreMaximumRounds);
   double elapsed[2] = {};
   TimeToExit(measured, {}, 0, &elapsed[0]);
   TimeToExit(options.floor_exit, {}, 0, &elapsed[1]);
-  for (int round = 0; round < options.runs; ++round) {
+  for (int round = 0;; ++round) {
     bool ok[2] = {};
     Alternate(round, [&](bool measure_case) {
       ok[measure_case] = TimeToExit(measure_case ? measured : options.floor_exit, {}, 0, &elapsed[measure_case]);
     });
     if (ok[0] && ok[1]) {
-      AddPair(&row, elapsed[1], elapsed[0]);
+      AddPair(&case_rows[0], elapsed[1], elapsed[0]);
+    }
+    if (StopAfter("core", plan, round + 1, case_rows, confidence)) {
+      break;
     }
   }
-  rows->push_back(std::move(row));
+  rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
 // Second launch with a link: start to exit, and start to the running instance's UI
-// reporting the link.
+// reporting the link. The driver sleeps on the process and on the report's change
+// notification meanwhile, as it sleeps on the floor's process: polling both every
+// millisecond noticed the exit late whenever it fell into a read of the report, which the
+// launch's own requests to the wineserver slowed, and those reads slowed the launch.
 bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int round, double* exit_elapsed,
                      double* link_elapsed) {
   std::wstring link = kLinkPrefix + std::to_wstring(round);
   std::string narrow_link = Narrow(link);
+  running_report->Poll();
   ChildProcess child;
   if (!StartReporting(options.product, {link}, nullptr, &child)) {
     Note("cannot start the second launch");
@@ -227,23 +298,8 @@ bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int rou
   double link_ms = -1;
   double deadline = child.start_ms + kLaunchTimeoutMs;
   while (exit_ms < 0 || link_ms < 0) {
-    if (exit_ms < 0 && WaitForSingleObject(child.process.Get(), kPollMs) == WAIT_OBJECT_0) {
-      exit_ms = NowMs();
-      DWORD exit_code = 0;
-      GetExitCodeProcess(child.process.Get(), &exit_code);
-      if (exit_code != 1) {
-        Note("second launch with a link exited with %lu, expected 1", exit_code);
-      }
-    } else if (exit_ms >= 0) {
-      Sleep(kPollMs);
-    }
-    if (link_ms < 0) {
-      running_report->Poll();
-      if (running_report->HasLineContaining(narrow_link)) {
-        link_ms = NowMs();
-      }
-    }
-    if (NowMs() > deadline) {
+    double now = NowMs();
+    if (now > deadline) {
       Note("second launch with a link: %s within %lu ms", exit_ms < 0 ? "no exit" : "link never reported",
            kLaunchTimeoutMs);
       if (exit_ms < 0) {
@@ -251,13 +307,39 @@ bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int rou
       }
       return false;
     }
+    HANDLE waited[2];
+    DWORD count = 0;
+    if (exit_ms < 0) {
+      waited[count++] = child.process.Get();
+    }
+    if (link_ms < 0 && running_report->Changed() != nullptr) {
+      waited[count++] = running_report->Changed();
+    }
+    // Without a change notification the report is read every millisecond after all.
+    DWORD timeout = link_ms < 0 && running_report->Changed() == nullptr ? kPollMs
+                                                                         : static_cast<DWORD>(deadline - now) + 1;
+    DWORD woke = count == 0 ? (Sleep(timeout), WAIT_TIMEOUT) : WaitForMultipleObjects(count, waited, FALSE, timeout);
+    if (exit_ms < 0 && woke == WAIT_OBJECT_0) {
+      exit_ms = NowMs();
+      DWORD exit_code = 0;
+      GetExitCodeProcess(child.process.Get(), &exit_code);
+      if (exit_code != 1) {
+        Note("second launch with a link exited with %lu, expected 1", exit_code);
+      }
+    }
+    if (link_ms < 0) {
+      running_report->Poll();
+      if (running_report->HasLineContaining(narrow_link)) {
+        link_ms = NowMs();
+      }
+    }
   }
   *exit_elapsed = exit_ms - child.start_ms;
   *link_elapsed = link_ms - child.start_ms;
   return true;
 }
 
-void RunHandOff(const Options& options, std::vector<ResultRow>* rows) {
+void RunHandOff(const Options& options, double confidence, std::vector<ResultRow>* rows) {
   if (options.self_check) {
     return;
   }
@@ -268,13 +350,17 @@ void RunHandOff(const Options& options, std::vector<ResultRow>* rows) {
     KillChild(running.child);
     return;
   }
-  ResultRow plain{"second launch, no arguments: start to exit", "ms", {}, {}, "<= 1.10x"};
-  ResultRow link_exit{"second launch, link: start to exit", "ms", {}, {}, "<= 1.10x"};
-  ResultRow link_delivered{"second launch, link: start to link in the UI", "ms", {}, {}, "-"};
+  enum { kPlain, kLinkExit, kLinkDelivered };
+  std::vector<ResultRow> case_rows = {
+      {"second launch, no arguments: start to exit", "ms", RatioAtMost(1.10), {}, {}},
+      {"second launch, link: start to exit", "ms", RatioAtMost(1.10), {}, {}},
+      {"second launch, link: start to link in the UI", "ms", NoTarget(), {}, {}},
+  };
+  RoundPlan plan = PlanFor(options, kHandOffMaximumRounds);
   double elapsed = 0;
   TimeToExit(options.product, {}, 1, &elapsed);
   TimeToExit(options.floor_exit, {}, 0, &elapsed);
-  for (int round = 0; round < options.runs; ++round) {
+  for (int round = 0;; ++round) {
     double plain_ms = 0;
     double link_exit_ms = 0;
     double link_delivered_ms = 0;
@@ -290,69 +376,82 @@ void RunHandOff(const Options& options, std::vector<ResultRow>* rows) {
       }
     });
     if (ok[0] && ok[2]) {
-      AddPair(&plain, plain_ms, floor_ms[0]);
+      AddPair(&case_rows[kPlain], plain_ms, floor_ms[0]);
     }
     if (ok[1] && ok[3]) {
-      AddPair(&link_exit, link_exit_ms, floor_ms[1]);
-      AddPair(&link_delivered, link_delivered_ms, floor_ms[1]);
+      AddPair(&case_rows[kLinkExit], link_exit_ms, floor_ms[1]);
+      AddPair(&case_rows[kLinkDelivered], link_delivered_ms, floor_ms[1]);
+    }
+    if (StopAfter("handoff", plan, round + 1, case_rows, confidence)) {
+      break;
     }
   }
   CloseWindowProgram(running);
-  rows->push_back(std::move(plain));
-  rows->push_back(std::move(link_exit));
-  rows->push_back(std::move(link_delivered));
+  rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
 double SinceStart(const WindowLaunch& launch, double WindowLaunch::*moment) {
   return launch.*moment - launch.child.start_ms;
 }
 
-void RunLaunchToWindow(const Options& options, std::vector<ResultRow>* rows) {
+void RunLaunchToWindow(const Options& options, double confidence, std::vector<ResultRow>* rows) {
   WindowProgram floor{options.floor_window, kFloorWindowClass, kFloorWindowTitle};
   WindowProgram measured = options.self_check ? floor : WindowProgram{options.product, kMainWindowClass, kMainWindowTitle};
   ReportTail report(options.work + L"\\launch-report.txt");
-  ResultRow created{"launch: start to window created", "ms", {}, {}, "<= 1.10x"};
-  ResultRow frame{"launch: start to first frame (floor: first paint)", "ms", {}, {}, "-"};
-  ResultRow visible{"launch: start to window visible", "ms", {}, {}, "-"};
-  ResultRow memory{"peak working set of the window process", "MiB", {}, {}, "<= 1.2x"};
+  enum { kCreated, kFrame, kVisible, kMemory };
+  std::vector<ResultRow> case_rows = {
+      {"launch: start to window created", "ms", RatioAtMost(1.10), {}, {}},
+      {"launch: start to first frame", "ms", NoTarget(), {}, {}},
+      {"launch: start to window visible", "ms", NoTarget(), {}, {}},
+      {"peak working set of the window process", "MiB", RatioAtMost(1.2), {}, {}},
+  };
+  RoundPlan plan = PlanFor(options, kWindowMaximumRounds);
   for (const WindowProgram* warm_up : {&measured, &floor}) {
     WindowLaunch launch;
     LaunchToWindow(*warm_up, &report, nullptr, &launch);
     CloseWindowProgram(launch);
   }
-  for (int round = 0; round < options.runs; ++round) {
+  for (int round = 0;; ++round) {
     WindowLaunch launches[2];
     double peak_mib[2] = {};
-    bool ok[2] = {};
+    bool launched[2] = {};
+    bool weighed[2] = {};
+    // Memory hardly varies, and waiting for it to settle is most of a round: only the first
+    // rounds take it.
+    bool weigh = round < kMemoryRounds;
     Alternate(round, [&](bool measure_case) {
       const WindowProgram& program = measure_case ? measured : floor;
       WindowLaunch& launch = launches[measure_case];
-      if (LaunchToWindow(program, &report, nullptr, &launch)) {
+      launched[measure_case] = LaunchToWindow(program, &report, nullptr, &launch);
+      if (launched[measure_case] && weigh) {
         Sleep(kSettleMs);
         ProcessUsage usage;
         int pid = FindLinuxProcess(program.path);
         if (pid != 0 && ReadProcessUsage(pid, &usage)) {
           peak_mib[measure_case] = usage.peak_resident_kib / 1024.0;
-          ok[measure_case] = true;
+          weighed[measure_case] = true;
         } else {
           Note("cannot find the Linux process of a window launch");
         }
       }
       CloseWindowProgram(launch);
     });
-    if (ok[0] && ok[1]) {
-      AddPair(&created, SinceStart(launches[1], &WindowLaunch::created_ms),
+    if (launched[0] && launched[1]) {
+      AddPair(&case_rows[kCreated], SinceStart(launches[1], &WindowLaunch::created_ms),
               SinceStart(launches[0], &WindowLaunch::created_ms));
-      AddPair(&frame, SinceStart(launches[1], &WindowLaunch::frame_ms), SinceStart(launches[0], &WindowLaunch::frame_ms));
-      AddPair(&visible, SinceStart(launches[1], &WindowLaunch::visible_ms),
+      AddPair(&case_rows[kFrame], SinceStart(launches[1], &WindowLaunch::frame_ms),
+              SinceStart(launches[0], &WindowLaunch::frame_ms));
+      AddPair(&case_rows[kVisible], SinceStart(launches[1], &WindowLaunch::visible_ms),
               SinceStart(launches[0], &WindowLaunch::visible_ms));
-      AddPair(&memory, peak_mib[1], peak_mib[0]);
+    }
+    if (weighed[0] && weighed[1]) {
+      AddPair(&case_rows[kMemory], peak_mib[1], peak_mib[0]);
+    }
+    if (StopAfter("window", plan, round + 1, case_rows, confidence)) {
+      break;
     }
   }
-  rows->push_back(std::move(created));
-  rows->push_back(std::move(frame));
-  rows->push_back(std::move(visible));
-  rows->push_back(std::move(memory));
+  rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
 bool HookSaw(const MessageHook& hook, UINT message) {
@@ -426,11 +525,13 @@ void RunIdle(const Options& options, std::vector<ResultRow>* rows) {
   char seconds_text[32];
   std::snprintf(seconds_text, sizeof(seconds_text), "%g", options.idle_ms / 1000.0);
   std::string seconds = seconds_text;
-  ResultRow ticks{"idle " + seconds + " s: timer ticks (WM_TIMER taken)", "count", {}, {}, "0"};
-  ResultRow messages{"idle " + seconds + " s: messages taken", "count", {}, {}, "0"};
-  ResultRow wakeups{"idle " + seconds + " s: wake-ups (context switches)", "count", {}, {}, "0"};
-  ResultRow cpu{"idle " + seconds + " s: CPU time", "ms", {}, {}, "0"};
-  ResultRow watchdog{"watchdog ticks after the first frame", "count", {}, {}, "1 (the last nudge)"};
+  ResultRow ticks{"idle " + seconds + " s: timer ticks (WM_TIMER taken)", "count", EveryRunIs(0), {}, {}};
+  ResultRow messages{"idle " + seconds + " s: messages taken", "count", EveryRunIs(0), {}, {}};
+  ResultRow wakeups{"idle " + seconds + " s: wake-ups (context switches)", "count", EveryRunIs(0), {}, {}};
+  ResultRow cpu{"idle " + seconds + " s: CPU time", "ms", EveryRunIs(0), {}, {}};
+  // A floor has no watchdog.
+  ResultRow watchdog{"watchdog ticks after the first frame", "count",
+                     options.self_check ? NoTarget() : EveryRunIs(1, "(the last nudge)"), {}, {}};
   for (int round = 0; round < options.idle_runs; ++round) {
     IdleFigures figures[2];
     bool ok[2] = {};
@@ -476,6 +577,14 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->work = value;
     } else if (name == L"--runs") {
       options->runs = _wtoi(value.c_str());
+      if (options->runs <= 0) {
+        return false;
+      }
+    } else if (name == L"--max-runs") {
+      options->max_runs = _wtoi(value.c_str());
+      if (options->max_runs <= 0) {
+        return false;
+      }
     } else if (name == L"--idle-runs") {
       options->idle_runs = _wtoi(value.c_str());
     } else if (name == L"--idle-ms") {
@@ -487,7 +596,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     }
   }
   return !options->product.empty() && !options->floor_exit.empty() && !options->floor_window.empty() &&
-         !options->hook.empty() && !options->work.empty() && options->runs > 0 && options->idle_runs > 0 &&
+         !options->hook.empty() && !options->work.empty() && options->idle_runs > 0 &&
          options->idle_ms > 0;
 }
 
@@ -502,7 +611,8 @@ int wmain(int argc, wchar_t** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: bench_driver --product EXE --floor-exit EXE --floor-window EXE --hook DLL --work DIR\n"
-                 "                    [--runs N] [--idle-runs N] [--idle-ms MS] [--cases core,handoff,window,idle]\n"
+                 "                    [--runs N | --max-runs N] [--idle-runs N] [--idle-ms MS]\n"
+                 "                    [--cases core,handoff,window,idle]\n"
                  "                    [--self-check]\n");
     return 2;
   }
@@ -512,24 +622,36 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench: a main window is already open on this display; close it first\n");
     return 2;
   }
-  std::printf("%s: %d runs per figure (idle: %d of %d ms), each alternating with its floor\n",
+  int looks = 1;
+  for (int case_maximum : {kCoreMaximumRounds, kHandOffMaximumRounds, kWindowMaximumRounds}) {
+    int case_looks = LookCount(PlanFor(options, case_maximum));
+    looks = case_looks > looks ? case_looks : looks;
+  }
+  double confidence = 1 - kWrongVerdictChance / looks;
+  std::string rounds = options.runs > 0 ? std::to_string(options.runs) + " rounds per case"
+                                        : "rounds until each verdict is reached";
+  std::printf("%s: %s, each run alternating with its floor (idle: %d runs of %d ms)\n",
               options.self_check ? "self-check, floors against floors" : "quillmor.exe against its floors",
-              options.runs, options.idle_runs, options.idle_ms);
+              rounds.c_str(), options.idle_runs, options.idle_ms);
   std::fflush(stdout);
   std::vector<ResultRow> rows;
   if (Wanted(options, L"core")) {
-    RunCoreTakesLaunch(options, &rows);
+    RunCoreTakesLaunch(options, confidence, &rows);
   }
   if (Wanted(options, L"handoff")) {
-    RunHandOff(options, &rows);
+    RunHandOff(options, confidence, &rows);
   }
   if (Wanted(options, L"window")) {
-    RunLaunchToWindow(options, &rows);
+    RunLaunchToWindow(options, confidence, &rows);
   }
   if (Wanted(options, L"idle")) {
     RunIdle(options, &rows);
   }
-  PrintResultTable(rows);
+  PrintResultTable(rows, confidence);
+  std::printf("paired: the median of the per-round ratios to the floor; CI: the interval that holds it with\n"
+              "%g%% confidence (order statistics, no assumption about the distribution), %d look(s) at the\n"
+              "evidence per case keeping a wrong verdict below %.0f%%\n",
+              confidence * 100, looks, kWrongVerdictChance * 100);
   for (const std::string& note : notes) {
     std::printf("note: %s\n", note.c_str());
   }

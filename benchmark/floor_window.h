@@ -5,7 +5,8 @@
 
 constexpr wchar_t kFloorWindowClass[] = L"QUILLMOR_BENCH_FLOOR_WINDOW";
 constexpr wchar_t kFloorWindowTitle[] = L"Quillmor bench floor";
-// Written on the first WM_PAINT, where the UI writes "engine N first-frame".
+// Written once the window exists and before it is shown or painted, where the UI writes
+// "engine N first-frame".
 constexpr char kFloorFrameLine[] = "floor first-frame";
 
 #endif  // BENCHMARK_FLOOR_WINDOW_H_

@@ -6,7 +6,19 @@
 
 #include "window/owned_handles.h"
 
-ReportTail::ReportTail(std::wstring path) : path_(std::move(path)) {}
+ReportTail::ReportTail(std::wstring path) : path_(std::move(path)) {
+  std::wstring folder = path_.substr(0, path_.find_last_of(L"\\/"));
+  HANDLE changed = FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                                    FILE_NOTIFY_CHANGE_LAST_WRITE);
+  changed_ = changed == INVALID_HANDLE_VALUE ? nullptr : changed;
+}
+
+ReportTail::~ReportTail() {
+  if (changed_ != nullptr) {
+    FindCloseChangeNotification(changed_);
+  }
+}
 
 void ReportTail::Restart() {
   DeleteFileW(path_.c_str());
@@ -16,6 +28,10 @@ void ReportTail::Restart() {
 }
 
 void ReportTail::Poll() {
+  // Re-armed before reading, so that a line appended while this reads signals again.
+  if (changed_ != nullptr) {
+    FindNextChangeNotification(changed_);
+  }
   WIN32_FILE_ATTRIBUTE_DATA attributes;
   if (!GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &attributes)) {
     return;

@@ -1,36 +1,52 @@
 // The benchmark's one printed table: per figure the median and spread of its runs, the same
-// for its floor, the ratio of the two medians and the median of the per-round ratios.
+// for its floor, the median of the per-round ratios with its confidence interval, and the
+// verdict against the figure's target.
 #ifndef BENCHMARK_RESULT_TABLE_H_
 #define BENCHMARK_RESULT_TABLE_H_
 
 #include <string>
 #include <vector>
 
-struct Spread {
-  double median = 0;
-  double min = 0;
-  double max = 0;
-  size_t runs = 0;
+#include "benchmark/statistics.h"
+
+// What a figure aims for.
+struct Target {
+  enum class Kind {
+    kNone,         // shown for comparison only
+    kRatioAtMost,  // the paired ratio's median at most `value`
+    kEveryRunIs,   // every run of the figure itself exactly `value` (counts)
+  };
+  Kind kind = Kind::kNone;
+  double value = 0;
+  std::string note;  // shown after the target, e.g. what the count stands for
 };
 
-// Median (the mean of the middle two for an even count), min and max; all 0 when empty.
-Spread Summarize(std::vector<double> samples);
+Target NoTarget();
+Target RatioAtMost(double limit);
+Target EveryRunIs(double count, std::string note = "");
 
 struct ResultRow {
   std::string figure;
   std::string unit;
+  Target target;
   std::vector<double> samples;
   std::vector<double> floor_samples;  // samples[i] and floor_samples[i] come from round i
-  std::string target;                 // what the team aims for, as text
 };
 
 // Adds one round's figure and the floor's figure measured beside it.
 void AddPair(ResultRow* row, double measured, double floor);
 
-// The median over rounds of measured / floor; 0 when no round has a floor above 0.
-double PairedRatio(const ResultRow& row);
+// measured / floor of every round whose floor is above 0.
+std::vector<double> PairedRatios(const ResultRow& row);
 
-// Prints the rows as one aligned table to standard output.
-void PrintResultTable(const std::vector<ResultRow>& rows);
+// The row's verdict, its interval taken at `confidence`; undecided without runs, and for a
+// row without a target.
+Verdict RowVerdict(const ResultRow& row, double confidence);
+
+// True when every row that has a target has a verdict other than undecided.
+bool AllDecided(const std::vector<ResultRow>& rows, double confidence);
+
+// Prints the rows as one aligned table to standard output, intervals at `confidence`.
+void PrintResultTable(const std::vector<ResultRow>& rows, double confidence);
 
 #endif  // BENCHMARK_RESULT_TABLE_H_

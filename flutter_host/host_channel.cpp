@@ -49,22 +49,24 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
-bool MoveCursorBy(int32_t dx, int32_t dy, CursorPositionReader read_position) {
+bool MoveCursorBy(int32_t dx, int32_t dy, CursorPositionReader read_position,
+                  CursorPositionWriter write_position) {
   POINT position{};
   if (!read_position(&position)) return false;
-  SetCursorPos(WrappingAdd(position.x, dx), WrappingAdd(position.y, dy));
+  write_position(WrappingAdd(position.x, dx), WrappingAdd(position.y, dy));
   return true;
 }
 
 void HandleHostMethodCall(const flutter::MethodCall<flutter::EncodableValue>& call,
                           std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result,
-                          CursorPositionReader read_position) {
+                          CursorPositionReader read_position,
+                          CursorPositionWriter write_position) {
   if (call.method_name() != kBumpMouseMethod) {
     result->NotImplemented();
     return;
   }
   CursorOffset offset = BumpMouseOffsets(call.arguments());
-  bool moved = MoveCursorBy(offset.dx, offset.dy, read_position);
+  bool moved = MoveCursorBy(offset.dx, offset.dy, read_position, write_position);
   result->Success(flutter::EncodableValue(moved));
 }
 

@@ -7,6 +7,16 @@ TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/mingw}
 TESTBED_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
                   xvfb xauth cmake ninja-build googletest x11-apps imagemagick)
 
+# Runs a Wine command with the address-space layout fixed. This Wine has no preloader to
+# reserve the low 2 GB, so the kernel's randomised heap (anywhere in the 1 GB above the
+# loader at 0x7d000000) now and then covers the page where Windows programs expect the
+# shared user data, 0x7ffe0000: that process dies before it runs a line (CreateProcessW
+# fails with 1359, a program started from the shell ends at once without output).
+# The setting is inherited, so every process that Wine starts from this one has it too.
+testbed_wine() {
+  setarch "$(uname -m)" -R "$@"
+}
+
 testbed_install() {
   local missing=()
   for p in "${TESTBED_PACKAGES[@]}"; do
@@ -42,9 +52,9 @@ testbed_up() {
   TESTBED_WINESERVER_PID=$!
   if [ ! -f "$WINEPREFIX/.testbed-ready" ]; then
     echo "testbed: creating the Wine prefix (once per build folder)"
-    wineboot -i >/dev/null 2>&1
+    testbed_wine wineboot -i >/dev/null 2>&1
     # Without a window manager, hiding or destroying a managed window stalls for 2 s.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    testbed_wine wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     touch "$WINEPREFIX/.testbed-ready"
   fi
   # The first program that needs a desktop starts Wine's desktop process, which inherits
@@ -52,14 +62,14 @@ testbed_up() {
   # It also ends once no program uses the desktop, so a keeper holds it open all along.
   local keeper=$TESTBED_BUILD/tests/testbed_desktop_keeper.exe
   if [ -f "$keeper" ]; then
-    wine "$keeper" </dev/null >/dev/null 2>&1 &
+    testbed_wine wine "$keeper" </dev/null >/dev/null 2>&1 &
     local i
     for i in $(seq 100); do
       testbed_desktop_running && break
       sleep 0.05
     done
   else
-    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+    testbed_wine wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
   fi
 }
 

@@ -10,16 +10,76 @@
 
 #include "tests/flutter_host/debug_output_recorder.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
+#include "tests/support/import_patch.h"
 
 namespace {
 
 constexpr char kGiveUpLine[] = "quillmor: Flutter window did not render its first frame, giving up.\n";
+
+// The watchdog timers that the host window set while a test watched.
+struct TimerCall {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT period_ms;
+  TIMERPROC procedure;
+};
+std::vector<TimerCall> timer_calls;
+decltype(&SetTimer) original_set_timer = nullptr;
+
+UINT_PTR WINAPI RecordingSetTimer(HWND hwnd, UINT_PTR id, UINT period_ms, TIMERPROC procedure) {
+  timer_calls.push_back({hwnd, id, period_ms, procedure});
+  return original_set_timer(hwnd, id, period_ms, procedure);
+}
+
+// How the host window moved the view while a test watched.
+struct SetWindowPosCall {
+  HWND hwnd;
+  HWND insert_after;
+  RECT rect;  // x, y, x + cx, y + cy
+  UINT flags;
+};
+std::vector<SetWindowPosCall> set_window_pos_calls;
+decltype(&SetWindowPos) original_set_window_pos = nullptr;
+
+BOOL WINAPI RecordingSetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  set_window_pos_calls.push_back({hwnd, insert_after, {x, y, x + cx, y + cy}, flags});
+  return original_set_window_pos(hwnd, insert_after, x, y, cx, cy, flags);
+}
+
+// Records the host window's SetTimer calls while it lives (the test's own go through the
+// same import, so a test watches only around what the window does).
+class TimerWatch {
+ public:
+  TimerWatch() {
+    original_set_timer = reinterpret_cast<decltype(&SetTimer)>(patch.Original());
+    timer_calls.clear();
+  }
+  bool Ok() const { return patch.Ok(); }
+
+ private:
+  ImportPatch patch{"user32.dll", "SetTimer", reinterpret_cast<void*>(&RecordingSetTimer)};
+};
+
+void ExpectWatchdogTimerSet(HWND hwnd) {
+  ASSERT_EQ(timer_calls.size(), 1u);
+  EXPECT_EQ(timer_calls[0].hwnd, hwnd);
+  EXPECT_EQ(timer_calls[0].id, UINT_PTR{64277});
+  EXPECT_EQ(timer_calls[0].period_ms, 200u);
+  EXPECT_EQ(timer_calls[0].procedure, nullptr);
+}
 
 class WatchdogTest : public FlutterWindowTest {
  protected:
   // Opens the window and takes the ticks over from the clock.
   void OpenHeld(const std::string& script) {
     ASSERT_TRUE(OpenWindow(script));
+    HoldTimer();
+  }
+  void OpenHeldWatchingTimers(const std::string& script) {
+    TimerWatch watch;
+    ASSERT_TRUE(watch.Ok());
+    ASSERT_TRUE(OpenWindow(script));
+    ExpectWatchdogTimerSet(Window());
     HoldTimer();
   }
 
@@ -72,13 +132,22 @@ TEST_F(WatchdogTest, WithoutAFrameRedrawsTwiceNudgesUntilTickTwentyFiveAndGivesU
   EXPECT_TRUE(IsWindow(Window()));
 }
 
+TEST_F(WatchdogTest, OpenSetsTheWatchdogTimerOnTheWindowEvery200Ms) {
+  OpenHeldWatchingTimers("frame never\n");
+}
+
 TEST_F(WatchdogTest, RunsOnTheClockAndFallsSilentOnceTheFrameCame) {
+  auto opened = std::chrono::steady_clock::now();
   ASSERT_TRUE(OpenWindow("frame redraws 2\n"));
 
   ASSERT_TRUE(PumpUntilLine("nudge"));
+  auto nudged = std::chrono::steady_clock::now();
   size_t lines_at_the_nudge = EngineLines().size();
   PumpMessagesFor(std::chrono::milliseconds(700));
 
+  // The nudge is the third tick: 600 ms on a 200 ms period. Late ticks are fine; a far
+  // longer period is not, whatever the load.
+  EXPECT_LT(nudged - opened, std::chrono::milliseconds(4000));
   EXPECT_EQ(EngineLines().size(), lines_at_the_nudge);
   EXPECT_EQ(Redraws(), 2);
   EXPECT_EQ(CountLines("first-frame"), 1);
@@ -102,7 +171,12 @@ TEST_F(WatchdogTest, ShowingTheWindowBeforeAFrameStartsTheCountAgain) {
   OpenHeld("frame never\n");
   Ticks(4);
 
-  ShowWindow(Window(), SW_SHOWNA);
+  {
+    TimerWatch watch;
+    ASSERT_TRUE(watch.Ok());
+    ShowWindow(Window(), SW_SHOWNA);
+    ExpectWatchdogTimerSet(Window());
+  }
   HoldTimer();
   Ticks(2);
   EXPECT_EQ(Redraws(), 4);
@@ -127,19 +201,29 @@ TEST_F(WatchdogTest, ShowingTheWindowAfterGivingUpRunsAnotherFullCourse) {
   EXPECT_EQ(GiveUps(), 2);
 }
 
-TEST_F(WatchdogTest, HidingTheWindowChangesNothing) {
+// Only a WM_SHOWWINDOW whose wParam is exactly 1 shows the window.
+class NotShowingTest : public WatchdogTest, public testing::WithParamInterface<WPARAM> {};
+
+TEST_P(NotShowingTest, ChangesNothing) {
   OpenHeld("frame never\n");
   Tick();
 
-  SendMessageW(Window(), WM_SHOWWINDOW, FALSE, 0);
+  TimerWatch watch;
+  ASSERT_TRUE(watch.Ok());
+  SendMessageW(Window(), WM_SHOWWINDOW, GetParam(), 0);
+  EXPECT_TRUE(timer_calls.empty());
   Ticks(2);
 
   EXPECT_EQ(Redraws(), 2);
   EXPECT_EQ(Nudges(), 1);
   Ticks(23);
-  SendMessageW(Window(), WM_SHOWWINDOW, FALSE, 0);
+  SendMessageW(Window(), WM_SHOWWINDOW, GetParam(), 0);
+  EXPECT_TRUE(timer_calls.empty());
   EXPECT_FALSE(TakeTimer()) << "after giving up";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wparams, NotShowingTest, testing::Values(WPARAM{0}, WPARAM{2}),
+                         [](const auto& info) { return info.param == 0 ? "Hiding" : "OtherThanOne"; });
 
 TEST_F(WatchdogTest, ShowingTheWindowAfterTheFrameArmsNothing) {
   OpenHeld("frame now\n");
@@ -161,6 +245,10 @@ TEST_F(WatchdogTest, NudgeShowsAHiddenViewWithoutMovingOrResizingIt) {
   HWND active_before = GetActiveWindow();
   Ticks(2);
   ASSERT_FALSE(GetWindowLongPtrW(View(), GWL_STYLE) & WS_VISIBLE);
+  ImportPatch patch("user32.dll", "SetWindowPos", reinterpret_cast<void*>(&RecordingSetWindowPos));
+  ASSERT_TRUE(patch.Ok());
+  original_set_window_pos = reinterpret_cast<decltype(&SetWindowPos)>(patch.Original());
+  set_window_pos_calls.clear();
 
   Tick();
 
@@ -170,6 +258,20 @@ TEST_F(WatchdogTest, NudgeShowsAHiddenViewWithoutMovingOrResizingIt) {
   EXPECT_TRUE(EqualRect(&before, &after));
   EXPECT_EQ(Nudges(), 1);
   EXPECT_EQ(GetActiveWindow(), active_before);
+  // The width goes to 0 and back; what the flags keep (stacking, owner, frame recalculation)
+  // shows nothing here, where the view has neither siblings nor an owner.
+  constexpr UINT kNudgeFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
+  static_assert(kNudgeFlags == 0x0226);
+  ASSERT_EQ(set_window_pos_calls.size(), 2u);
+  for (const SetWindowPosCall& call : set_window_pos_calls) {
+    EXPECT_EQ(call.hwnd, View());
+    EXPECT_EQ(call.insert_after, nullptr);
+    EXPECT_EQ(call.flags, kNudgeFlags);
+  }
+  EXPECT_EQ(set_window_pos_calls[0].rect.right, 0) << "width 0";
+  EXPECT_EQ(set_window_pos_calls[0].rect.bottom, 300);
+  EXPECT_EQ(set_window_pos_calls[1].rect.right, 500);
+  EXPECT_EQ(set_window_pos_calls[1].rect.bottom, 300);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/flutter_host/flutter_window_fixture.h"
-#include "tests/flutter_host/import_patch.h"
+#include "tests/support/import_patch.h"
 
 namespace {
 
@@ -140,6 +140,20 @@ TEST_F(HostWindowTest, OnlyTheWatchdogTimerStaysAwayFromTheBase) {
   EXPECT_EQ(CountLines("redraw"), 1);
 }
 
+class ShowWindowMessageTest : public HostWindowTest, public testing::WithParamInterface<WPARAM> {};
+
+TEST_P(ShowWindowMessageTest, ReachesTheBaseWhateverItsWparam) {
+  ASSERT_TRUE(OpenWindow("frame never\n"));
+  HoldTimer();
+
+  SendMessageW(Window(), WM_SHOWWINDOW, GetParam(), 0);
+
+  EXPECT_EQ(BaseCalls(WM_SHOWWINDOW, GetParam()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wparams, ShowWindowMessageTest, testing::Values(WPARAM{0}, WPARAM{1}, WPARAM{2}),
+                         [](const auto& info) { return "Wparam" + std::to_string(info.param); });
+
 TEST_F(HostWindowTest, OpenHostsTheViewInTheClientArea) {
   ASSERT_TRUE(OpenWindow("frame never\n"));
 
@@ -204,44 +218,40 @@ TEST_F(HostWindowTest, AfterClosingNothingIsHeldAndOnlyTheBaseSeesMessages) {
   EXPECT_EQ(CountLines("shutdown"), 1);
 }
 
-TEST_F(HostWindowTest, DestroyingTheObjectReleasesTheEngineOnce) {
-  struct Case {
-    const char* name;
-    bool open;
-    bool close_window_first;
-    int shutdowns;
-  };
-  const Case cases[] = {
-      {"never opened", false, false, 0},
-      {"open", true, false, 1},
-      {"window already destroyed", true, true, 1},
-  };
-  // Every opening starts an engine of its own, so count the shutdowns of all of them.
-  auto CountShutdowns = [this] {
-    int count = 0;
-    for (const std::string& line : report.Lines()) {
-      if (line.size() > 9 && line.compare(line.size() - 9, 9, " shutdown") == 0) ++count;
-    }
-    return count;
-  };
-  for (const Case& destruction : cases) {
-    SCOPED_TRACE(destruction.name);
-    folder.Remove(L"ui-report.txt");
-    if (destruction.open) {
-      ASSERT_TRUE(OpenWindow("frame never\n"));
-    } else {
-      window = std::make_unique<FlutterWindow>(AppBundle(folder.PathOf(L"data")));
-    }
-    HWND native_window = Window();
-    if (destruction.close_window_first) DestroyWindow(native_window);
+struct DestructionCase {
+  const char* name;
+  bool open;
+  bool close_window_first;
+  int shutdowns;
+};
 
-    window.reset();
+const DestructionCase kDestructionCases[] = {
+    {"NeverOpened", false, false, 0},
+    {"Open", true, false, 1},
+    {"WindowAlreadyDestroyed", true, true, 1},
+};
 
-    EXPECT_EQ(CountShutdowns(), destruction.shutdowns);
-    if (native_window != nullptr) {
-      EXPECT_FALSE(IsWindow(native_window));
-    }
+class DestructionTest : public HostWindowTest, public testing::WithParamInterface<DestructionCase> {};
+
+TEST_P(DestructionTest, DestroyingTheObjectReleasesTheEngineOnce) {
+  const DestructionCase& destruction = GetParam();
+  if (destruction.open) {
+    ASSERT_TRUE(OpenWindow("frame never\n"));
+  } else {
+    window = std::make_unique<FlutterWindow>(AppBundle(folder.PathOf(L"data")));
+  }
+  HWND native_window = Window();
+  if (destruction.close_window_first) DestroyWindow(native_window);
+
+  window.reset();
+
+  EXPECT_EQ(CountLines("shutdown"), destruction.shutdowns);
+  if (native_window != nullptr) {
+    EXPECT_FALSE(IsWindow(native_window));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestructionTest, testing::ValuesIn(kDestructionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The host channel's calls against a cursor of the test's own: the one system cursor is
+// shared with every program on the display, whose windows feed it positions of their own
+// at any moment, so a reading of it proves nothing about this code.
 #include "flutter_host/host_channel.h"
 
 #include <windows.h>
@@ -19,58 +22,62 @@ using flutter::EncodableList;
 using flutter::EncodableMap;
 using flutter::EncodableValue;
 
-// Keeps the handlers that channels register, so a test can deliver messages to them.
-class RecordingMessenger : public flutter::BinaryMessenger {
- public:
-  void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
-  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
-    handlers[channel] = std::move(handler);
-  }
-
-  std::map<std::string, flutter::BinaryMessageHandler> handlers;
-};
-
-const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
-
-std::vector<uint8_t> SuccessReply(bool value) {
-  EncodableValue result(value);
-  return *Codec().EncodeSuccessEnvelope(&result);
-}
-
-// Delivers one encoded call to the host channel's handler; the reply bytes, or nothing
-// when the handler never replied. An empty reply means "not implemented".
-std::optional<std::vector<uint8_t>> CallHostChannel(RecordingMessenger& messenger,
-                                                    const std::string& method,
-                                                    std::unique_ptr<EncodableValue> arguments) {
-  auto handler = messenger.handlers.find(kHostChannelName);
-  if (handler == messenger.handlers.end()) return std::nullopt;
-  flutter::MethodCall<EncodableValue> call(method, std::move(arguments));
-  std::unique_ptr<std::vector<uint8_t>> message = Codec().EncodeMethodCall(call);
-  std::optional<std::vector<uint8_t>> reply;
-  handler->second(message->data(), message->size(), [&reply](const uint8_t* data, size_t size) {
-    reply.emplace(data, data + size);
-  });
-  return reply;
-}
-
-POINT CursorPosition() {
+// The test's cursor: where it is, whether it can be read, and every placement made.
+struct FakeCursor {
   POINT position{};
-  GetCursorPos(&position);
-  return position;
+  bool readable = true;
+  std::vector<POINT> placements;
+};
+FakeCursor fake_cursor;
+
+BOOL WINAPI ReadFakeCursor(LPPOINT position) {
+  if (!fake_cursor.readable) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  *position = fake_cursor.position;
+  return TRUE;
+}
+
+BOOL WINAPI PlaceFakeCursor(int x, int y) {
+  fake_cursor.placements.push_back({x, y});
+  fake_cursor.position = {x, y};
+  return TRUE;
 }
 
 constexpr POINT kStart{500, 400};
 
-class HostChannelTest : public testing::Test {
- protected:
-  void SetUp() override {
-    RegisterHostChannel(&messenger);
-    SetCursorPos(kStart.x, kStart.y);
-    ASSERT_EQ(CursorPosition().x, kStart.x);
-    ASSERT_EQ(CursorPosition().y, kStart.y);
-  }
+// Each answer that a call got, as text.
+class RecordingResult : public flutter::MethodResult<EncodableValue> {
+ public:
+  explicit RecordingResult(std::vector<std::string>* answers) : answers(answers) {}
 
-  RecordingMessenger messenger;
+ protected:
+  void SuccessInternal(const EncodableValue* result) override {
+    const bool* value = result ? std::get_if<bool>(result) : nullptr;
+    answers->push_back(value == nullptr ? "success" : (*value ? "success true" : "success false"));
+  }
+  void ErrorInternal(const std::string& code, const std::string&, const EncodableValue*) override {
+    answers->push_back("error " + code);
+  }
+  void NotImplementedInternal() override { answers->push_back("not implemented"); }
+
+ private:
+  std::vector<std::string>* answers;
+};
+
+class HostMethodTest : public testing::Test {
+ protected:
+  void SetUp() override { fake_cursor = FakeCursor{kStart, true, {}}; }
+
+  // Hands one call to the handler with the test's cursor; the answers it gave.
+  std::vector<std::string> Call(const std::string& method, std::unique_ptr<EncodableValue> arguments) {
+    std::vector<std::string> answers;
+    flutter::MethodCall<EncodableValue> call(method, std::move(arguments));
+    HandleHostMethodCall(call, std::make_unique<RecordingResult>(&answers), &ReadFakeCursor,
+                         &PlaceFakeCursor);
+    return answers;
+  }
 };
 
 struct BumpCase {
@@ -81,8 +88,8 @@ struct BumpCase {
   POINT expected_move;
 };
 
-std::vector<BumpCase> BumpCases() {
-  return {
+const std::vector<BumpCase>& BumpCases() {
+  static const std::vector<BumpCase> cases = {
       {"MapMovesBothAxes", "bumpMouse",
        EncodableValue(EncodableMap{{EncodableValue("dx"), EncodableValue(5)},
                                    {EncodableValue("dy"), EncodableValue(-3)}}),
@@ -118,78 +125,87 @@ std::vector<BumpCase> BumpCases() {
       {"OtherMethodIsNotImplemented", "bumpMouseBy",
        EncodableValue(EncodableList{EncodableValue(5), EncodableValue(-3)}), false, {0, 0}},
   };
+  return cases;
 }
 
-TEST_F(HostChannelTest, AnswersEachCallOnceAndMovesTheCursorByItsOffsets) {
-  for (const BumpCase& bump : BumpCases()) {
-    SCOPED_TRACE(bump.name);
-    SetCursorPos(kStart.x, kStart.y);
-    std::unique_ptr<EncodableValue> arguments;
-    if (bump.arguments) arguments = std::make_unique<EncodableValue>(*bump.arguments);
+class BumpMouseTest : public HostMethodTest, public testing::WithParamInterface<BumpCase> {};
 
-    std::optional<std::vector<uint8_t>> reply = CallHostChannel(messenger, bump.method, std::move(arguments));
+TEST_P(BumpMouseTest, AnswersOnceAndPlacesTheCursorByItsOffsets) {
+  const BumpCase& bump = GetParam();
+  std::unique_ptr<EncodableValue> arguments;
+  if (bump.arguments) arguments = std::make_unique<EncodableValue>(*bump.arguments);
 
-    ASSERT_TRUE(reply.has_value());
-    if (bump.implemented) {
-      EXPECT_EQ(*reply, SuccessReply(true));
-    } else {
-      EXPECT_TRUE(reply->empty());
-    }
-    POINT now = CursorPosition();
-    EXPECT_EQ(now.x, kStart.x + bump.expected_move.x);
-    EXPECT_EQ(now.y, kStart.y + bump.expected_move.y);
+  std::vector<std::string> answers = Call(bump.method, std::move(arguments));
+
+  if (bump.implemented) {
+    EXPECT_EQ(answers, std::vector<std::string>{"success true"});
+    // Even a move by nothing places the cursor where it was read.
+    ASSERT_EQ(fake_cursor.placements.size(), 1u);
+    EXPECT_EQ(fake_cursor.placements[0].x, kStart.x + bump.expected_move.x);
+    EXPECT_EQ(fake_cursor.placements[0].y, kStart.y + bump.expected_move.y);
+  } else {
+    EXPECT_EQ(answers, std::vector<std::string>{"not implemented"});
+    EXPECT_TRUE(fake_cursor.placements.empty()) << "the cursor is left alone";
   }
 }
 
-TEST_F(HostChannelTest, ChannelNameEndsInHost) {
+INSTANTIATE_TEST_SUITE_P(Calls, BumpMouseTest, testing::ValuesIn(BumpCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostMethodTest, OffsetsWrapAroundInsteadOfSaturating) {
+  // A monitor left of or above the primary one gives negative positions.
+  fake_cursor.position = {500, -400};
+  EXPECT_TRUE(MoveCursorBy(INT32_MAX, INT32_MIN, &ReadFakeCursor, &PlaceFakeCursor));
+  ASSERT_EQ(fake_cursor.placements.size(), 1u);
+  EXPECT_EQ(fake_cursor.placements[0].x, INT32_MIN + 499);
+  EXPECT_EQ(fake_cursor.placements[0].y, INT32_MAX - 399);
+}
+
+TEST_F(HostMethodTest, UnreadableCursorAnswersFalseAndLeavesTheCursor) {
+  fake_cursor.readable = false;
+  EXPECT_FALSE(MoveCursorBy(5, -3, &ReadFakeCursor, &PlaceFakeCursor));
+
+  std::vector<std::string> answers =
+      Call("bumpMouse", std::make_unique<EncodableValue>(EncodableList{EncodableValue(5), EncodableValue(-3)}));
+
+  EXPECT_EQ(answers, std::vector<std::string>{"success false"});
+  EXPECT_TRUE(fake_cursor.placements.empty());
+}
+
+// ---- The channel ----
+
+// Keeps the handlers that channels register, so a test can deliver messages to them.
+class RecordingMessenger : public flutter::BinaryMessenger {
+ public:
+  void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
+  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
+    handlers[channel] = std::move(handler);
+  }
+
+  std::map<std::string, flutter::BinaryMessageHandler> handlers;
+};
+
+const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
+
+TEST(HostChannelTest, IsServedUnderItsNameWithTheStandardMethodCodec) {
   const std::string name = kHostChannelName;
   ASSERT_GT(name.size(), std::string("/host").size());
   EXPECT_EQ(name.substr(name.size() - 5), "/host");
-  EXPECT_EQ(messenger.handlers.count(name), 1u);
-}
 
-TEST_F(HostChannelTest, OffsetsWrapAroundInsteadOfSaturating) {
-  // 500 + INT32_MAX wraps to a large negative x, which the system clamps to the left edge;
-  // a saturating sum would have landed on the right edge instead.
-  EXPECT_TRUE(MoveCursorBy(INT32_MAX, INT32_MAX));
-  EXPECT_EQ(CursorPosition().x, 0);
-  EXPECT_EQ(CursorPosition().y, 0);
-}
+  RecordingMessenger messenger;
+  RegisterHostChannel(&messenger);
+  ASSERT_EQ(messenger.handlers.size(), 1u);
+  ASSERT_EQ(messenger.handlers.count(name), 1u);
 
-// GetCursorPos cannot be made to fail under Wine (another desktop or window station still
-// reads it), so the unreadable cursor comes through the reader parameter.
-BOOL WINAPI UnreadableCursor(LPPOINT) {
-  SetLastError(ERROR_ACCESS_DENIED);
-  return FALSE;
-}
-
-class RecordingResult : public flutter::MethodResult<EncodableValue> {
- public:
-  std::vector<std::string>* answers;
-  explicit RecordingResult(std::vector<std::string>* answers) : answers(answers) {}
-
- protected:
-  void SuccessInternal(const EncodableValue* result) override {
-    const bool* value = result ? std::get_if<bool>(result) : nullptr;
-    answers->push_back(value == nullptr ? "success" : (*value ? "success true" : "success false"));
-  }
-  void ErrorInternal(const std::string& code, const std::string&, const EncodableValue*) override {
-    answers->push_back("error " + code);
-  }
-  void NotImplementedInternal() override { answers->push_back("not implemented"); }
-};
-
-TEST_F(HostChannelTest, UnreadableCursorAnswersFalseAndLeavesTheCursor) {
-  EXPECT_FALSE(MoveCursorBy(5, -3, UnreadableCursor));
-
-  std::vector<std::string> answers;
-  flutter::MethodCall<EncodableValue> call(
-      "bumpMouse", std::make_unique<EncodableValue>(EncodableList{EncodableValue(5), EncodableValue(-3)}));
-  HandleHostMethodCall(call, std::make_unique<RecordingResult>(&answers), UnreadableCursor);
-
-  EXPECT_EQ(answers, std::vector<std::string>{"success false"});
-  EXPECT_EQ(CursorPosition().x, kStart.x);
-  EXPECT_EQ(CursorPosition().y, kStart.y);
+  // An unknown method leaves the system cursor alone; the reply shows the codec at work.
+  flutter::MethodCall<EncodableValue> call("bumpMouseBy", std::make_unique<EncodableValue>(EncodableList{}));
+  std::unique_ptr<std::vector<uint8_t>> message = Codec().EncodeMethodCall(call);
+  std::vector<std::optional<std::vector<uint8_t>>> replies;
+  messenger.handlers[name](message->data(), message->size(), [&replies](const uint8_t* data, size_t size) {
+    replies.emplace_back(std::vector<uint8_t>(data, data + size));
+  });
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(replies[0]->empty()) << "not implemented";
 }
 
 }  // namespace

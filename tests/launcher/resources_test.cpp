@@ -42,6 +42,38 @@ class ResourcesTest : public ::testing::Test {
   UniqueModule module_;
 };
 
+BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages) {
+  reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
+  return TRUE;
+}
+
+struct LanguageCase {
+  const char* name;
+  const wchar_t* type;
+  WORD id;
+};
+
+const LanguageCase kLanguageCases[] = {
+    {"Manifest", RT_MANIFEST, 1},
+    {"IconGroup", RT_GROUP_ICON, 101},
+    {"IconImage", RT_ICON, 1},
+    {"VersionBlock", RT_VERSION, 1},
+};
+
+class ResourceLanguageTest : public ResourcesTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+// A lookup in US English falls back to a neutral resource, so only the list of languages
+// shows which one the resource really has.
+TEST_P(ResourceLanguageTest, IsInUsEnglishOnly) {
+  std::vector<WORD> languages;
+  EnumResourceLanguagesW(module_.Get(), GetParam().type, MAKEINTRESOURCEW(GetParam().id), &CollectLanguage,
+                         reinterpret_cast<LONG_PTR>(&languages));
+  EXPECT_THAT(languages, ::testing::ElementsAre(kUsEnglish));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceLanguageTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ResourcesTest, ManifestRunsAsInvokerPerMonitorV2OnTheFourSystemsInOrder) {
   std::vector<uint8_t> bytes = Resource(RT_MANIFEST, 1);
   ASSERT_FALSE(bytes.empty());

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "standins/flutter_windows/standin_control.h"
+#include "tests/support/import_patch.h"
 #include "tests/window/recording_window.h"
 #include "window/owned_handles.h"
 #include "window/window_class.h"
@@ -23,7 +25,21 @@ void ExpectRect(const RECT& expected, const RECT& actual) {
   EXPECT_EQ(expected.bottom, actual.bottom);
 }
 
-// ---- Scaling ----
+// ---- Creation and scaling ----
+
+TEST(Open, CreatesAHiddenOverlappedTopLevelWindow) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_STYLE);
+  // A frame, a caption, a system menu, sizing and the two boxes; no popup, no child.
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(style & (WS_POPUP | WS_CHILD | WS_VISIBLE), 0);
+  EXPECT_EQ(nullptr, GetParent(window.Handle()));
+  EXPECT_EQ(nullptr, GetWindow(window.Handle(), GW_OWNER));
+  wchar_t title[128] = {};
+  GetWindowTextW(window.Handle(), title, 128);
+  EXPECT_EQ(TestWindowTitle(), title);
+}
 
 struct ScalingCase {
   const char* name;
@@ -33,52 +49,68 @@ struct ScalingCase {
   RECT expected;
 };
 
-TEST(Open, ScalesOriginAndSizeByTheMonitorDpiTruncating) {
-  const std::vector<ScalingCase> cases = {
-      {"96 DPI keeps the values", 96, {10, 10}, {800, 600}, {10, 10, 810, 610}},
-      {"120 DPI, 12.5 truncates to 12", 120, {10, 10}, {800, 600}, {12, 12, 1012, 762}},
-      {"120 DPI, .75 truncates down", 120, {11, 13}, {801, 599}, {13, 16, 1014, 764}},
-      {"144 DPI", 144, {10, 10}, {800, 600}, {15, 15, 1215, 915}},
-  };
-  for (const ScalingCase& test : cases) {
-    SCOPED_TRACE(test.name);
-    StandinSetMonitorDpi(test.dpi);
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(TestWindowTitle(), test.origin, test.size, true));
-    ExpectRect(test.expected, OuterRect(window.Handle()));
-    EXPECT_FALSE(IsWindowVisible(window.Handle()));
-  }
+const ScalingCase kScalingCases[] = {
+    {"At96DpiKeepsTheValues", 96, {10, 10}, {800, 600}, {10, 10, 810, 610}},
+    {"At120DpiTwelveAndAHalfTruncatesToTwelve", 120, {10, 10}, {800, 600}, {12, 12, 1012, 762}},
+    {"At120DpiThreeQuartersTruncateDown", 120, {11, 13}, {801, 599}, {13, 16, 1014, 764}},
+    {"At144Dpi", 144, {10, 10}, {800, 600}, {15, 15, 1215, 915}},
+};
+
+// The stand-in embedding's DPI is process-wide: every case sets it and puts it back.
+class ScalingTest : public testing::TestWithParam<ScalingCase> {
+ protected:
+  void SetUp() override { StandinSetMonitorDpi(GetParam().dpi); }
+  void TearDown() override { StandinSetMonitorDpi(0); }
+};
+
+TEST_P(ScalingTest, OpenScalesOriginAndSizeByTheMonitorDpiTruncating) {
+  const ScalingCase& test = GetParam();
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), test.origin, test.size, true));
+  ExpectRect(test.expected, OuterRect(window.Handle()));
+  EXPECT_FALSE(IsWindowVisible(window.Handle()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpis, ScalingTest, testing::ValuesIn(kScalingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Lifecycle ----
 
-TEST(Open, OnAnObjectWithAWindowDestroysTheOldWindowFirst) {
-  for (bool exit_on_close : {false, true}) {
-    SCOPED_TRACE(exit_on_close ? "exit on close" : "no exit on close");
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
-    HWND old_window = window.Handle();
-    window.SetExitOnClose(exit_on_close);
-    window.calls.clear();
+std::string ExitOnCloseName(const testing::TestParamInfo<bool>& info) {
+  return info.param ? "ExitOnClose" : "NoExitOnClose";
+}
 
-    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+// A posted quit message is the thread's: every case takes what it caused.
+class ExitOnCloseTest : public testing::TestWithParam<bool> {
+ protected:
+  void TearDown() override { TakeQuitMessage(); }
+};
 
-    EXPECT_FALSE(IsWindow(old_window));
-    EXPECT_TRUE(IsWindow(window.Handle()));
-    ASSERT_GE(window.calls.size(), 4u);
-    EXPECT_EQ(WindowCall::kClosing, window.calls[0].kind);
-    EXPECT_EQ(old_window, window.calls[0].handle);
-    EXPECT_EQ(WindowCall::kMessage, window.calls[1].kind);
-    EXPECT_EQ(static_cast<UINT>(WM_DESTROY), window.calls[1].message);
-    // The WM_DESTROY handling tears down again, with the window already forgotten.
-    EXPECT_EQ(WindowCall::kClosing, window.calls[2].kind);
-    EXPECT_EQ(nullptr, window.calls[2].handle);
-    EXPECT_EQ(WindowCall::kOpened, window.calls.back().kind);
-    WPARAM exit_code = 99;
-    EXPECT_EQ(exit_on_close, TakeQuitMessage(&exit_code));
-    if (exit_on_close) {
-      EXPECT_EQ(0u, exit_code);
-    }
+TEST_P(ExitOnCloseTest, OpenOnAnObjectWithAWindowDestroysTheOldWindowFirst) {
+  const bool exit_on_close = GetParam();
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  HWND old_window = window.Handle();
+  window.SetExitOnClose(exit_on_close);
+  window.calls.clear();
+
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+
+  EXPECT_FALSE(IsWindow(old_window));
+  EXPECT_TRUE(IsWindow(window.Handle()));
+  ASSERT_GE(window.calls.size(), 4u);
+  EXPECT_EQ(WindowCall::kClosing, window.calls[0].kind);
+  EXPECT_EQ(old_window, window.calls[0].handle);
+  EXPECT_EQ(WindowCall::kMessage, window.calls[1].kind);
+  EXPECT_EQ(static_cast<UINT>(WM_DESTROY), window.calls[1].message);
+  // The WM_DESTROY handling tears down again, with the window already forgotten.
+  EXPECT_EQ(WindowCall::kClosing, window.calls[2].kind);
+  EXPECT_EQ(nullptr, window.calls[2].handle);
+  EXPECT_EQ(WindowCall::kOpened, window.calls.back().kind);
+  WPARAM exit_code = 99;
+  EXPECT_EQ(exit_on_close, TakeQuitMessage(&exit_code));
+  if (exit_on_close) {
+    EXPECT_EQ(0u, exit_code);
   }
 }
 
@@ -89,10 +121,13 @@ TEST(WindowClass, IsUnregisteredOnlyWithTheLastObject) {
   ASSERT_TRUE(second->Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
   EXPECT_TRUE(WindowClassIsRegistered());
 
-  first.reset();
-  EXPECT_TRUE(WindowClassIsRegistered());
   SendMessageW(second->Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(nullptr, second->Handle());
+  EXPECT_TRUE(WindowClassIsRegistered());
+
+  // No window of the class is left after this, so the system would let the class go: only
+  // the object that still exists keeps it.
+  first.reset();
   EXPECT_TRUE(WindowClassIsRegistered()) << "the second object still exists";
 
   second.reset();
@@ -261,6 +296,46 @@ TEST(WindowProcedure, HandleMessageSeesTheLinkedWindowFromItsFirstMessage) {
   }
 }
 
+// The frame scaling that the window procedure asks for during WM_NCCREATE, looked up as on a
+// system that has it. Wine's own answers FALSE and changes nothing that a test could see.
+struct FrameScalingCall {
+  HWND hwnd;
+  size_t messages_before;  // messages that HandleMessage had seen by then
+};
+std::vector<FrameScalingCall> frame_scaling_calls;
+const RecordingWindow* window_being_created = nullptr;
+decltype(&GetProcAddress) original_get_proc_address = nullptr;
+
+BOOL WINAPI RecordingEnableNonClientDpiScaling(HWND hwnd) {
+  frame_scaling_calls.push_back(
+      {hwnd, window_being_created != nullptr ? window_being_created->Messages().size() : SIZE_MAX});
+  return TRUE;
+}
+
+FARPROC WINAPI RecordingGetProcAddress(HMODULE module, LPCSTR name) {
+  bool by_name = reinterpret_cast<uintptr_t>(name) > 0xFFFF;
+  if (by_name && std::string(name) == "EnableNonClientDpiScaling") {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordingEnableNonClientDpiScaling));
+  }
+  return original_get_proc_address(module, name);
+}
+
+TEST(WindowProcedure, TurnsOnFrameScalingForTheNewWindowAtItsCreation) {
+  ImportPatch patch("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&RecordingGetProcAddress));
+  ASSERT_TRUE(patch.Ok());
+  original_get_proc_address = reinterpret_cast<decltype(&GetProcAddress)>(patch.Original());
+  frame_scaling_calls.clear();
+  RecordingWindow window;
+  window_being_created = &window;
+
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  window_being_created = nullptr;
+
+  ASSERT_EQ(1u, frame_scaling_calls.size());
+  EXPECT_EQ(window.Handle(), frame_scaling_calls[0].hwnd);
+  EXPECT_EQ(0u, frame_scaling_calls[0].messages_before) << "WM_NCCREATE comes before every other message";
+}
+
 TEST(WindowProcedure, WindowsWithoutAnObjectGetTheDefaultHandling) {
   const std::wstring class_name = TestWindowTitle() + L" class";
   WNDCLASSW window_class{};
@@ -279,35 +354,63 @@ TEST(WindowProcedure, WindowsWithoutAnObjectGetTheDefaultHandling) {
   UnregisterClassW(class_name.c_str(), GetModuleHandleW(nullptr));
 }
 
-TEST(HandleMessage, DpiChangeTakesTheSuggestedRectangle) {
+// What the window code passed to SetWindowPos while a test watched.
+struct SetWindowPosCall {
+  HWND hwnd;
+  HWND insert_after;
+  RECT rect;  // x, y, x + cx, y + cy
+  UINT flags;
+};
+std::vector<SetWindowPosCall> set_window_pos_calls;
+decltype(&SetWindowPos) original_set_window_pos = nullptr;
+
+BOOL WINAPI RecordingSetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  set_window_pos_calls.push_back({hwnd, insert_after, {x, y, x + cx, y + cy}, flags});
+  return original_set_window_pos(hwnd, insert_after, x, y, cx, cy, flags);
+}
+
+TEST(HandleMessage, DpiChangeTakesTheSuggestedRectangleWithoutActivatingOrRestacking) {
   RecordingWindow window;
   ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
   RECT suggested{100, 100, 1300, 1000};
+  ImportPatch patch("user32.dll", "SetWindowPos", reinterpret_cast<void*>(&RecordingSetWindowPos));
+  ASSERT_TRUE(patch.Ok());
+  original_set_window_pos = reinterpret_cast<decltype(&SetWindowPos)>(patch.Original());
+  set_window_pos_calls.clear();
+
   EXPECT_EQ(0, SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                             reinterpret_cast<LPARAM>(&suggested)));
+
   ExpectRect(suggested, OuterRect(window.Handle()));
+  // The flags decide what else a DPI change does; Wine never sends the message itself and
+  // has no window manager here to show a change of stacking or activation.
+  ASSERT_EQ(1u, set_window_pos_calls.size());
+  EXPECT_EQ(window.Handle(), set_window_pos_calls[0].hwnd);
+  EXPECT_EQ(nullptr, set_window_pos_calls[0].insert_after);
+  ExpectRect(suggested, set_window_pos_calls[0].rect);
+  EXPECT_EQ(static_cast<UINT>(SWP_NOZORDER | SWP_NOACTIVATE), set_window_pos_calls[0].flags);
 }
 
-TEST(HandleMessage, CloseDestroysTheWindowAndQuitsOnlyWithExitOnClose) {
-  for (bool exit_on_close : {false, true}) {
-    SCOPED_TRACE(exit_on_close ? "exit on close" : "no exit on close");
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
-    window.SetExitOnClose(exit_on_close);
-    HWND native_window = window.Handle();
-    window.calls.clear();
+TEST_P(ExitOnCloseTest, CloseDestroysTheWindowAndQuitsOnlyWithExitOnClose) {
+  const bool exit_on_close = GetParam();
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  window.SetExitOnClose(exit_on_close);
+  HWND native_window = window.Handle();
+  window.calls.clear();
 
-    SendMessageW(native_window, WM_CLOSE, 0, 0);
+  SendMessageW(native_window, WM_CLOSE, 0, 0);
 
-    EXPECT_FALSE(IsWindow(native_window));
-    EXPECT_EQ(nullptr, window.Handle());
-    EXPECT_EQ(1u, window.Count(WindowCall::kClosing));
-    WPARAM exit_code = 99;
-    EXPECT_EQ(exit_on_close, TakeQuitMessage(&exit_code));
-    if (exit_on_close) {
-      EXPECT_EQ(0u, exit_code);
-    }
+  EXPECT_FALSE(IsWindow(native_window));
+  EXPECT_EQ(nullptr, window.Handle());
+  EXPECT_EQ(1u, window.Count(WindowCall::kClosing));
+  WPARAM exit_code = 99;
+  EXPECT_EQ(exit_on_close, TakeQuitMessage(&exit_code));
+  if (exit_on_close) {
+    EXPECT_EQ(0u, exit_code);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Quit, ExitOnCloseTest, testing::Bool(), ExitOnCloseName);
 
 }  // namespace

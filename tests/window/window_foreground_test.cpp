@@ -59,7 +59,16 @@ bool WasActivated(const RecordingWindow& window) {
   return false;
 }
 
-TEST(ForegroundRequest, OneBringsTheFirstWindowForwardAndIsThenGone) {
+// The variable is the process's: every case sets it and removes it again.
+class ForegroundRequestTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    _wputenv_s(kForegroundRequest, L"");
+    SetEnvironmentVariableW(kForegroundRequest, nullptr);
+  }
+};
+
+TEST_F(ForegroundRequestTest, OneBringsTheFirstWindowForwardAndIsThenGone) {
   SetForegroundRequest(L"1");
   RecordingWindow first;
   ASSERT_TRUE(first.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
@@ -74,18 +83,31 @@ TEST(ForegroundRequest, OneBringsTheFirstWindowForwardAndIsThenGone) {
   EXPECT_FALSE(WasActivated(second));
 }
 
-TEST(ForegroundRequest, AnyOtherValueIsLeftAlone) {
-  for (const wchar_t* value : {L"true", L"11", L"0", L" 1"}) {
-    SCOPED_TRACE(testing::Message() << "value \"" << std::wstring(value) << "\"");
-    SetForegroundRequest(value);
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
-    EXPECT_FALSE(WasActivated(window));
-    EXPECT_NE(window.Handle(), GetForegroundWindow());
-    EXPECT_EQ(std::wstring(value), EnvironmentValue(kForegroundRequest));
-    EXPECT_TRUE(ChildInherits(kForegroundRequest));
-  }
+struct OtherValueCase {
+  const char* name;
+  const wchar_t* value;
+};
+
+const OtherValueCase kOtherValues[] = {
+    {"True", L"true"}, {"Eleven", L"11"}, {"Zero", L"0"}, {"LeadingBlank", L" 1"},
+};
+
+class OtherForegroundValueTest : public ForegroundRequestTest,
+                                 public testing::WithParamInterface<OtherValueCase> {};
+
+TEST_P(OtherForegroundValueTest, IsLeftAlone) {
+  const wchar_t* value = GetParam().value;
+  SetForegroundRequest(value);
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  EXPECT_FALSE(WasActivated(window));
+  EXPECT_NE(window.Handle(), GetForegroundWindow());
+  EXPECT_EQ(std::wstring(value), EnvironmentValue(kForegroundRequest));
+  EXPECT_TRUE(ChildInherits(kForegroundRequest));
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, OtherForegroundValueTest, testing::ValuesIn(kOtherValues),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Content ----
 

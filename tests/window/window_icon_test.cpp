@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+#include <memory>
 
 #include "tests/support/temp_folder.h"
 #include "tests/window/recording_window.h"
@@ -62,10 +62,14 @@ int IconWidth(HICON icon) {
   return bitmap.bmWidth;
 }
 
-DWORD WINAPI AttributesWithReparsePoint(LPCWSTR path) {
+// The attributes of the icon file with extra bits, for what Wine cannot plant at the path:
+// it reports a symbolic link as a plain file, and a real directory fails to load as an
+// icon anyway, so only the attributes can show that the rule itself turns it away.
+DWORD extra_attributes = 0;
+
+DWORD WINAPI AttributesWithExtraBits(LPCWSTR path) {
   DWORD attributes = GetFileAttributesW(path);
-  return attributes == INVALID_FILE_ATTRIBUTES ? attributes
-                                               : attributes | FILE_ATTRIBUTE_REPARSE_POINT;
+  return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes | extra_attributes;
 }
 
 class IconFileTest : public testing::Test {
@@ -81,15 +85,6 @@ class IconFileTest : public testing::Test {
   static void PlantIconFile() {
     ASSERT_TRUE(CopyFileW(WindowsPathFromLinux(WINDOW_TEST_ICON_FILE).c_str(), kIconPath.c_str(),
                           FALSE));
-  }
-  static void PlantDirectory() { ASSERT_TRUE(CreateDirectoryW(kIconPath.c_str(), nullptr)); }
-  static void PlantNonIcon() {
-    HANDLE file = CreateFileW(kIconPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    WriteFile(file, "not an icon", 11, &written, nullptr);
-    CloseHandle(file);
   }
 };
 
@@ -114,43 +109,85 @@ TEST_F(IconFileTest, LoadableFileIsTheClassIconAtDefaultSizeAndGoesWithTheClass)
   EXPECT_EQ(ResourceIcon(), ClassIcon(next.Handle()));
 }
 
-TEST_F(IconFileTest, WithoutAPlainLoadableFileTheResourceIconIsUsedAndKept) {
-  struct Case {
-    const char* name;
-    void (*plant)();
-  };
-  const std::vector<Case> cases = {
-      {"no file", [] {}},
-      {"a directory", &PlantDirectory},
-      {"a file that is no icon", &PlantNonIcon},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    RemoveTree(kIconPath);
-    DeleteFileW(kIconPath.c_str());
-    test.plant();
-    auto window = std::make_unique<RecordingWindow>();
-    ASSERT_TRUE(window->Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
-    HICON resource_icon = ResourceIcon();
-    ASSERT_NE(nullptr, resource_icon);
-    EXPECT_EQ(resource_icon, ClassIcon(window->Handle()));
-    EXPECT_EQ(nullptr, LoadWindowIcon()) << "the resource icon is never kept as the file icon";
+struct PlantCase {
+  const char* name;
+  void (*plant)();
+};
 
-    window.reset();
-    EXPECT_FALSE(WindowClassIsRegistered());
-    EXPECT_NE(0, IconWidth(resource_icon)) << "the resource icon is never destroyed";
+const PlantCase kNoIconFileCases[] = {
+    {"NoFile", [] {}},
+    {"ADirectory", [] { ASSERT_TRUE(CreateDirectoryW(kIconPath.c_str(), nullptr)); }},
+    {"AFileThatIsNoIcon",
+     [] {
+       HANDLE file = CreateFileW(kIconPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+       ASSERT_NE(INVALID_HANDLE_VALUE, file);
+       DWORD written = 0;
+       WriteFile(file, "not an icon", 11, &written, nullptr);
+       CloseHandle(file);
+     }},
+};
+
+class NoIconFileTest : public IconFileTest, public testing::WithParamInterface<PlantCase> {};
+
+TEST_P(NoIconFileTest, TheResourceIconIsUsedAndKept) {
+  GetParam().plant();
+  auto window = std::make_unique<RecordingWindow>();
+  ASSERT_TRUE(window->Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  HICON resource_icon = ResourceIcon();
+  ASSERT_NE(nullptr, resource_icon);
+  EXPECT_EQ(resource_icon, ClassIcon(window->Handle()));
+  EXPECT_EQ(nullptr, LoadWindowIcon()) << "the resource icon is never kept as the file icon";
+
+  window.reset();
+  EXPECT_FALSE(WindowClassIsRegistered());
+  EXPECT_NE(0, IconWidth(resource_icon)) << "the resource icon is never destroyed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, NoIconFileTest, testing::ValuesIn(kNoIconFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AttributeCase {
+  const char* name;
+  DWORD extra;
+  bool loads;
+};
+
+const AttributeCase kAttributeCases[] = {
+    {"DirectoryIsNoIconFile", FILE_ATTRIBUTE_DIRECTORY, false},
+    {"ReparsePointIsNoIconFile", FILE_ATTRIBUTE_REPARSE_POINT, false},
+    {"ReadOnlyHiddenArchivedFileLoads", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE,
+     true},
+};
+
+// A loadable icon file whose attributes come with extra bits; the cached icon is released
+// after every case.
+class IconAttributeTest : public IconFileTest, public testing::WithParamInterface<AttributeCase> {
+ protected:
+  void TearDown() override {
+    ReleaseWindowIcon();
+    extra_attributes = 0;
+    IconFileTest::TearDown();
   }
+};
+
+TEST_P(IconAttributeTest, OnlyAPlainFileCountsAsTheIconFile) {
+  PlantIconFile();
+  extra_attributes = GetParam().extra;
+
+  HICON icon = LoadWindowIcon(&AttributesWithExtraBits);
+
+  EXPECT_EQ(GetParam().loads, icon != nullptr);
+  ReleaseWindowIcon();
+  extra_attributes = 0;
+  HICON plain = LoadWindowIcon(&AttributesWithExtraBits);
+  EXPECT_NE(nullptr, plain) << "the same file as a plain file loads";
+  ReleaseWindowIcon();
+  EXPECT_EQ(0, IconWidth(plain));
 }
 
-TEST_F(IconFileTest, ReparsePointAtTheIconPathCountsAsNoFile) {
-  // Wine reports a symbolic link as a plain file, so the attribute is supplied here.
-  PlantIconFile();
-  EXPECT_EQ(nullptr, LoadWindowIcon(&AttributesWithReparsePoint));
-  HICON file_icon = LoadWindowIcon(&GetFileAttributesW);
-  EXPECT_NE(nullptr, file_icon) << "the same file as a plain file loads";
-  ReleaseWindowIcon();
-  EXPECT_EQ(0, IconWidth(file_icon));
-}
+INSTANTIATE_TEST_SUITE_P(Attributes, IconAttributeTest, testing::ValuesIn(kAttributeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowClassName, IsTheSameBeforeDuringAndAfterRegistration) {
   const std::wstring expected = L"FLUTTER_RUNNER_WIN32_WINDOW";

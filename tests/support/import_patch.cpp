@@ -1,4 +1,4 @@
-#include "tests/flutter_host/import_patch.h"
+#include "tests/support/import_patch.h"
 
 #include <cstring>
 

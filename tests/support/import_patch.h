@@ -1,8 +1,8 @@
 // Redirects one function that this executable imports from a DLL, for observing what
 // statically linked code (the window base, the client wrapper) calls. Only calls made
 // through this executable's import table are seen; the DLLs' own calls are not.
-#ifndef TESTS_FLUTTER_HOST_IMPORT_PATCH_H_
-#define TESTS_FLUTTER_HOST_IMPORT_PATCH_H_
+#ifndef TESTS_SUPPORT_IMPORT_PATCH_H_
+#define TESTS_SUPPORT_IMPORT_PATCH_H_
 
 #include <windows.h>
 
@@ -26,4 +26,4 @@ class ImportPatch {
   void* original_ = nullptr;
 };
 
-#endif  // TESTS_FLUTTER_HOST_IMPORT_PATCH_H_
+#endif  // TESTS_SUPPORT_IMPORT_PATCH_H_
