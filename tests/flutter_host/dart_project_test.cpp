@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "launcher/app_bundle.h"
-#include "tests/flutter_host/import_patch.h"
+#include "tests/support/import_patch.h"
 
 namespace {
 
