@@ -113,7 +113,7 @@ TEST_F(StandinEngineTest, ReplyOutcomesAsTheReportShowsThem) {
     ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
     PumpMessagesFor(50ms);
     EXPECT_THAT(report_.EngineLines(engine),
-                ElementsAre("run main", "reply test/outcome try " + c.expected, "script-done"));
+                ElementsAre("run main", "view-controller 320 240", "reply test/outcome try " + c.expected, "script-done"));
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(StandinEngineTest, CallsOnChannelsWithoutHandlerAreNotImplemented) {
   int engine = report_.NewestEngine();
   ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
   EXPECT_TRUE(channel.methods.empty());
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "reply test/gone first notimplemented",
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "reply test/gone first notimplemented",
                                                        "reply test/nobody second notimplemented", "script-done"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(StandinEngineTest, WaitDelaysTheNextStep) {
   ASSERT_NE(controller, nullptr);
   int engine = report_.NewestEngine();
   PumpMessagesFor(150ms);
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main"));
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240"));
   EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
 }
 
@@ -290,7 +290,7 @@ TEST_F(StandinEngineTest, ForcedRedrawsAndNudgesAreReported) {
   FlutterDesktopEngineReloadSystemFonts(FlutterDesktopViewControllerGetEngine(controller.get()));
   int engine = report_.NewestEngine();
   controller.reset();
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "redraw", "nudge", "fonts-reloaded", "shutdown"));
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "redraw", "nudge", "fonts-reloaded", "shutdown"));
 }
 
 TEST_F(StandinEngineTest, ANewNextFrameCallbackAfterTheFirstFrameRunsOnTheNextFrame) {
