@@ -1,10 +1,11 @@
 #include "engine.h"
 
-#include <iostream>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "bundle_paths.h"
+#include "output_streams.h"
 #include "report.h"
 #include "ui_runner.h"
 
@@ -72,8 +73,19 @@ HWND CreateTaskWindow(FlutterDesktopEngine* engine) {
   return window;
 }
 
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) {
+    return {};
+  }
+  int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(length, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
 bool ReportMissing(const char* what, const std::wstring& path) {
-  std::wcerr << L"Flutter engine: " << what << L" is missing: " << path << std::endl;
+  WriteEmbeddingOutput(EmbeddingStream::kError,
+                       std::string("Flutter engine: ") + what + " is missing: " + Utf8(path) + "\n");
   return false;
 }
 

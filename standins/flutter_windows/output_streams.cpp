@@ -1,55 +1,65 @@
+#include "output_streams.h"
+
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#include <iostream>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include <flutter_windows.h>
 
 namespace {
 
-// Points `stream` at the process's standard handle `which` again, when it has one.
-void RebindStream(FILE* stream, DWORD which) {
+// A copy of the process's standard handle of its own, so that what the embedding writes
+// stays on the handle that it took, whatever the host does with its streams meanwhile
+// (closing one and opening the console may even give the console the old handle's value).
+HANDLE CopyOfStandardHandle(DWORD which) {
   HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    return;
-  }
-  std::fflush(stream);
-  int descriptor = _fileno(stream);
-  if (descriptor >= 0 && reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) == handle) {
-    return;
-  }
   HANDLE copy = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    return;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
   }
-  int new_descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_WRONLY | _O_TEXT);
-  if (new_descriptor < 0) {
-    CloseHandle(copy);
-    return;
-  }
-  // A stream that never had a descriptor gets one to redirect.
-  if (descriptor < 0 && std::freopen("NUL", "w", stream) != nullptr) {
-    descriptor = _fileno(stream);
-  }
-  if (descriptor >= 0) {
-    _dup2(new_descriptor, descriptor);
-  }
-  _close(new_descriptor);
-  std::setvbuf(stream, nullptr, _IONBF, 0);
+  return copy;
 }
+
+struct EmbeddingStreams {
+  std::mutex lock;
+  // Taken while the DLL loads, as a C runtime of its own would take them.
+  HANDLE output = CopyOfStandardHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = CopyOfStandardHandle(STD_ERROR_HANDLE);
+};
+
+// Never destroyed: the handles go with the process.
+EmbeddingStreams& streams = *new EmbeddingStreams;
 
 }  // namespace
 
+void WriteEmbeddingOutput(EmbeddingStream stream, std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + 2);
+  for (char character : text) {
+    if (character == '\n') {
+      bytes.push_back('\r');
+    }
+    bytes.push_back(character);
+  }
+  std::lock_guard<std::mutex> guard(streams.lock);
+  HANDLE handle = stream == EmbeddingStream::kOutput ? streams.output : streams.error;
+  if (handle == nullptr) {
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 void FlutterDesktopResyncOutputStreams() {
-  RebindStream(stdout, STD_OUTPUT_HANDLE);
-  RebindStream(stderr, STD_ERROR_HANDLE);
-  std::ios::sync_with_stdio(true);
-  // Writes while there was no output left these streams failed; they may write again.
-  std::cout.clear();
-  std::cerr.clear();
-  std::wcout.clear();
-  std::wcerr.clear();
+  HANDLE output = CopyOfStandardHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = CopyOfStandardHandle(STD_ERROR_HANDLE);
+  std::lock_guard<std::mutex> guard(streams.lock);
+  for (HANDLE old : {std::exchange(streams.output, output), std::exchange(streams.error, error)}) {
+    if (old != nullptr) {
+      CloseHandle(old);
+    }
+  }
 }

@@ -1,10 +1,10 @@
 #include "ui_runner.h"
 
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "output_streams.h"
 #include "ui_channels.h"
 #include "ui_value.h"
 
@@ -49,7 +49,7 @@ std::optional<std::string> ReadScript(const std::wstring& path) {
 
 bool FailScript(FlutterDesktopEngine* engine, const std::string& reason) {
   ReportEngine(engine, "script-error " + reason);
-  std::cerr << "Flutter engine: the UI cannot start: " << reason << std::endl;
+  WriteEmbeddingOutput(EmbeddingStream::kError, "Flutter engine: the UI cannot start: " + reason + "\n");
   return false;
 }
 
@@ -116,6 +116,12 @@ void RunNextStep(FlutterDesktopEngine* engine) {
   const UiStep& step = ui.script.steps[ui.next_step++];
   if (step.kind == UiStep::Kind::kWait) {
     SetTimer(engine->task_window, kScriptWaitTimer, step.milliseconds, nullptr);
+    return;
+  }
+  if (step.kind == UiStep::Kind::kPrint) {
+    // Dart's print goes to the embedding's standard output.
+    WriteEmbeddingOutput(step.to_error ? EmbeddingStream::kError : EmbeddingStream::kOutput, step.text + "\n");
+    PostEngineTask(engine, [engine] { RunNextStep(engine); });
     return;
   }
   CallHost(engine, step);

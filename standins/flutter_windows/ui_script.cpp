@@ -95,6 +95,13 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
     return true;
   }
   UiStep step;
+  if (command == "print" || command == "print-error") {
+    step.kind = UiStep::Kind::kPrint;
+    step.text = std::string(rest);
+    step.to_error = command == "print-error";
+    script->steps.push_back(std::move(step));
+    return true;
+  }
   step.kind = UiStep::Kind::kCall;
   if (command == "show" || command == "hide" || command == "close") {
     if (!rest.empty()) {

@@ -19,12 +19,14 @@ struct FirstFrameRule {
 };
 
 struct UiStep {
-  enum class Kind { kCall, kWait };
+  enum class Kind { kCall, kWait, kPrint };
   Kind kind = Kind::kWait;
   uint32_t milliseconds = 0;  // kWait
   std::string channel;        // kCall
   std::string method;         // kCall
   UiValue arguments;          // kCall
+  std::string text;           // kPrint: the line, without its end
+  bool to_error = false;      // kPrint: standard error instead of standard output
 };
 
 struct UiScript {

@@ -2,6 +2,8 @@
 
 #include <flutter_windows.h>
 
+#include <string>
+
 #include "engine.h"
 #include "ui_runner.h"
 
@@ -76,6 +78,7 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(int width, in
   controller->view.window = window;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&controller->view));
   engine->view = &controller->view;
+  ReportEngine(engine, "view-controller " + std::to_string(width) + " " + std::to_string(height));
   OnUiViewAttached(engine);
   return controller;
 }

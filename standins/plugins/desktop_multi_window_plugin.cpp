@@ -164,4 +164,5 @@ void DesktopMultiWindowPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrar
 
 void DesktopMultiWindowSetWindowCreatedCallback(WindowCreatedCallback callback) {
   window_created_callback = callback;
+  ReportLine(callback != nullptr ? "window-created-callback set" : "window-created-callback cleared");
 }

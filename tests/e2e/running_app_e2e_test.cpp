@@ -2,16 +2,23 @@
 // plugins, and further launches of the same install are handed to it or open beside it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "launcher/launch_lock.h"
 #include "tests/e2e/installed_app.h"
 #include "tests/support/standin_core.h"
 #include "tests/support/wait_until.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A hand-over takes a second or so; the launch lock's bound for a hung holder is far longer.
+constexpr std::chrono::milliseconds kHandOverBound{kLaunchLockHungMilliseconds / 2};
 
 TEST(SecondaryWindowEndToEndTest, EverySecondaryWindowGetsTheTwoRendererPlugins) {
   InstalledApp app;
@@ -51,11 +58,13 @@ TEST(SecondaryWindowEndToEndTest, EverySecondaryWindowGetsTheTwoRendererPlugins)
 }
 
 // A second launch of the same install while its main window runs, hidden so that bringing
-// it forward shows.
+// it forward shows. Both cores answer strings for their UIs: the running one's would make a
+// connection-manager window if they chose a mode, the second one's the ones of each case.
 struct SecondLaunchCase {
   const char* name;
   std::vector<std::wstring> arguments;
   bool installation_disabled;
+  const wchar_t* core_strings;  // the second core's answer, "|"-separated; null for none
   bool handed_over;     // the second process ends with exit code 1 without a window
   bool running_shown;   // the running window was brought forward
   const char* running_report_line;  // what the running UI got; null for nothing
@@ -65,16 +74,26 @@ struct SecondLaunchCase {
 // Failure messages name the case instead of dumping its bytes.
 void PrintTo(const SecondLaunchCase& test_case, std::ostream* out) { *out << test_case.name; }
 
+constexpr wchar_t kRunningCoreStrings[] = L"--cm|from the running core";
+
 const SecondLaunchCase kSecondLaunchCases[] = {
-    {"NoArgumentsBringsTheRunningWindowForward", {}, false, true, true, nullptr, nullptr},
-    {"LinkIsDeliveredToTheRunningUi", {L"quillmor://connect/123", L"--x"}, false, true, false,
+    {"NoArgumentsBringsTheRunningWindowForward", {}, false, nullptr, true, true, nullptr, nullptr},
+    {"LinkIsDeliveredToTheRunningUi", {L"quillmor://connect/123", L"--x"}, false, nullptr, true, false,
      "engine 1 link quillmor://connect/123 --x", nullptr},
-    {"DisabledInstallAloneBringsTheRunningWindowForward", {L"--install"}, true, true, true, nullptr,
-     nullptr},
-    {"CmWithMoreCharactersIsHandedOver", {L"--cm-peer"}, false, true, false,
+    {"DisabledInstallAloneBringsTheRunningWindowForward", {L"--install"}, true, nullptr, true, true,
+     nullptr, nullptr},
+    {"CmWithMoreCharactersIsHandedOver", {L"--cm-peer"}, false, nullptr, true, false,
      "engine 1 link --cm-peer", nullptr},
-    {"ExactCmOpensBeside", {L"--cm"}, false, false, false, nullptr, L" - Connection Manager"},
-    {"ExactInstallLaterOpensBeside", {L"x", L"--install"}, false, false, false, nullptr, L""},
+    {"ExactCmOpensBeside", {L"--cm"}, false, nullptr, false, false, nullptr, L" - Connection Manager"},
+    {"ExactInstallLaterOpensBeside", {L"x", L"--install"}, false, nullptr, false, false, nullptr, L""},
+    // The core's strings are the UI's, not the launch's: they neither exempt a launch nor
+    // make one without arguments a hand-over.
+    {"CoreOptionsDoNotExemptALaunchWithoutArguments", {}, false, L"--cm|--install", true, true, nullptr,
+     nullptr},
+    {"CoreStringsDoNotMakeALaunchWithoutArgumentsAHandOver", {}, false, L"quillmor://from-the-core", true,
+     true, nullptr, nullptr},
+    {"LinkIsHandedOverWhateverTheCoreAnswers", {L"quillmor://connect/9"}, false, L"--cm|core", true, false,
+     "engine 1 link quillmor://connect/9", nullptr},
 };
 
 class SecondLaunchEndToEndTest : public testing::TestWithParam<SecondLaunchCase> {};
@@ -87,12 +106,15 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
   const std::wstring name = UniqueApplicationName();
   ProcessOptions first_options = LaunchOptions(app);
   NameTheApp(first_options, name);
+  SetEnvironment(first_options, kCoreArgsVariable, kRunningCoreStrings);
   ChildProcess first(first_options);
   ASSERT_TRUE(first.Started());
   HWND running = WaitForAppWindow(first);
   ASSERT_NE(running, nullptr);
   ASSERT_TRUE(app.report.WaitFor("engine 1 script-done", kLaunchTimeout));
   ASSERT_FALSE(DescribeWindow(running).visible);
+  ASSERT_EQ(DescribeWindow(running).title, name) << "the core's strings chose no mode";
+  ASSERT_EQ(app.report.EntrypointArguments(1), (std::vector<std::string>{"--cm", "from the running core"}));
 
   UiReport second_report(app.elsewhere.PathOf(L"second-ui-report.txt"));
   ProcessOptions second_options = LaunchOptions(app, test_case.arguments);
@@ -101,13 +123,21 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
   if (test_case.installation_disabled) {
     SetEnvironment(second_options, kCoreDisableInstallationVariable, L"1");
   }
+  if (test_case.core_strings != nullptr) {
+    SetEnvironment(second_options, kCoreArgsVariable, test_case.core_strings);
+  }
+  const Clock::time_point second_start = Clock::now();
   ChildProcess second(second_options);
   ASSERT_TRUE(second.Started());
 
   if (test_case.handed_over) {
-    ProcessResult result = second.Wait();
+    ProcessResult result = second.Wait(kHandOverBound);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 1u);
+    // A running window whose launch still held the launch lock would make every hand-over
+    // wait out the lock's bound first.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - second_start);
+    EXPECT_LT(took.count(), kHandOverBound.count()) << "milliseconds for the hand-over";
     EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(second_report.NewestEngine(), 0) << "the second launch started no UI";
   } else {

@@ -83,6 +83,9 @@ TEST(DebugConsoleTest, LaunchWithoutConsoleOrDebuggerGetsNone) {
   EXPECT_TRUE(found);
 }
 
+// Wine attaches a GUI program started from a console to that console by itself, so this
+// shows that no console of its own is made; that the launch asks to attach is recorded by
+// tests/launcher/window_launch_test.cpp.
 TEST(DebugConsoleTest, LaunchFromAConsoleAttachesToItAndCreatesNone) {
   RecordingFixture launch;
   ProcessOptions options =

@@ -65,26 +65,40 @@ TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
 }
 
 // A holder that ends while it holds the lock, by itself or killed.
-class EndedHolderTest : public testing::TestWithParam<bool> {};
+struct EndedHolderCase {
+  const char* name;
+  bool killed;
+  // Another process keeps a handle to the lock, so that the mutex outlives its holder and
+  // the next launch finds it abandoned; otherwise it goes with the holder's only handle.
+  bool another_handle_kept;
+};
+
+class EndedHolderTest : public testing::TestWithParam<EndedHolderCase> {};
 
 TEST_P(EndedHolderTest, DoesNotDelay) {
-  const bool killed = GetParam();
+  const EndedHolderCase& test_case = GetParam();
   const std::wstring name = UniqueName();
   RecordingFixture holder;
-  ASSERT_TRUE(holder.StartHoldingLock(name, killed ? L"forever" : L"die"));
-  if (killed) holder.Process()->Kill();
+  ASSERT_TRUE(holder.StartHoldingLock(name, test_case.killed ? L"forever" : L"die"));
+  UniqueKernelHandle kept;
+  if (test_case.another_handle_kept) {
+    kept.Reset(OpenMutexW(SYNCHRONIZE, FALSE, LaunchLockName(name).c_str()));
+    ASSERT_TRUE(kept) << "error " << GetLastError();
+  }
+  if (test_case.killed) holder.Process()->Kill();
   holder.Process()->Wait();
 
   TimedAcquire launch = Acquire(name);
   EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), 0);
+  EXPECT_EQ(launch.lock.Generation(), 0) << "the lock of a holder that is gone was passed by";
   EXPECT_LT(launch.waited, kSlack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, EndedHolderTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Killed" : "Exited";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Holders, EndedHolderTest,
+    testing::Values(EndedHolderCase{"Exited", false, false}, EndedHolderCase{"Killed", true, false},
+                    EndedHolderCase{"KilledWhileAnotherHandleKeepsTheLock", true, true}),
+    [](const testing::TestParamInfo<EndedHolderCase>& info) { return info.param.name; });
 
 TEST(LaunchLockTest, SlowHolderIsWaitedForUntilItLetsGo) {
   // Longer than a start takes, but far from the bound: a slow start, not a hung one.

@@ -113,7 +113,7 @@ TEST_F(StandinEngineTest, ReplyOutcomesAsTheReportShowsThem) {
     ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
     PumpMessagesFor(50ms);
     EXPECT_THAT(report_.EngineLines(engine),
-                ElementsAre("run main", "reply test/outcome try " + c.expected, "script-done"));
+                ElementsAre("run main", "view-controller 320 240", "reply test/outcome try " + c.expected, "script-done"));
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(StandinEngineTest, CallsOnChannelsWithoutHandlerAreNotImplemented) {
   int engine = report_.NewestEngine();
   ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
   EXPECT_TRUE(channel.methods.empty());
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "reply test/gone first notimplemented",
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "reply test/gone first notimplemented",
                                                        "reply test/nobody second notimplemented", "script-done"));
 }
 
@@ -137,8 +137,53 @@ TEST_F(StandinEngineTest, WaitDelaysTheNextStep) {
   ASSERT_NE(controller, nullptr);
   int engine = report_.NewestEngine();
   PumpMessagesFor(150ms);
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main"));
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240"));
   EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+}
+
+// What a pipe holds now, without waiting for more.
+std::string PipeContents(HANDLE pipe) {
+  std::string text;
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    std::string chunk(available, '\0');
+    DWORD read = 0;
+    if (!ReadFile(pipe, chunk.data(), available, &read, nullptr) || read == 0) break;
+    text.append(chunk, 0, read);
+  }
+  return text;
+}
+
+TEST_F(StandinEngineTest, PrintGoesToTheStandardHandlesOfTheLoadUntilAResyncTakesTheCurrentOnes) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, write_end);
+  SetStdHandle(STD_ERROR_HANDLE, write_end);
+
+  // Still the handles of the load: this goes to the test's own output.
+  Controller before = CreateController("frame never\nprint not moved yet\n");
+  ASSERT_NE(before, nullptr);
+  int engine = report_.NewestEngine();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  const std::string before_resync = PipeContents(read_end);
+
+  FlutterDesktopResyncOutputStreams();
+  Controller after = CreateController("frame never\nprint to the output\nprint-error to the error\nprint\n");
+  ASSERT_NE(after, nullptr);
+  engine = report_.NewestEngine();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  const std::string after_resync = PipeContents(read_end);
+
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SetStdHandle(STD_ERROR_HANDLE, error);
+  FlutterDesktopResyncOutputStreams();
+  CloseHandle(write_end);
+  CloseHandle(read_end);
+  EXPECT_EQ(before_resync, "");
+  EXPECT_EQ(after_resync, "to the output\r\nto the error\r\n\r\n");
 }
 
 // ---- Messages from the host to the UI ----
@@ -245,7 +290,7 @@ TEST_F(StandinEngineTest, ForcedRedrawsAndNudgesAreReported) {
   FlutterDesktopEngineReloadSystemFonts(FlutterDesktopViewControllerGetEngine(controller.get()));
   int engine = report_.NewestEngine();
   controller.reset();
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "redraw", "nudge", "fonts-reloaded", "shutdown"));
+  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "redraw", "nudge", "fonts-reloaded", "shutdown"));
 }
 
 TEST_F(StandinEngineTest, ANewNextFrameCallbackAfterTheFirstFrameRunsOnTheNextFrame) {
