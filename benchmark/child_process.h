@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 // The performance counter in milliseconds; comparable across processes.
 double NowMs();

@@ -14,13 +14,13 @@
 #include "benchmark/message_hook.h"
 #include "benchmark/report_tail.h"
 #include "benchmark/result_table.h"
+#include "flutter_host/first_frame_watchdog.h"
 
 namespace {
 
 // What the benchmark knows of the product and its stand-ins.
 constexpr wchar_t kMainWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 constexpr wchar_t kMainWindowTitle[] = L"TessmarnRemote";
-constexpr WPARAM kWatchdogTimerId = 64277;
 // The UI reports "engine N first-frame"; the window floor imitates it.
 constexpr char kFirstFrameMarker[] = "first-frame";
 constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
@@ -494,7 +494,7 @@ bool MeasureIdle(const WindowProgram& program, int idle_ms, ReportTail* report, 
         bool idle = at >= idle_start && at <= idle_end;
         figures->messages += idle;
         figures->timer_ticks += idle && entry.message == WM_TIMER;
-        figures->watchdog_ticks += at > launch.frame_ms && entry.message == WM_TIMER && entry.wparam == kWatchdogTimerId;
+        figures->watchdog_ticks += at > launch.frame_ms && entry.message == WM_TIMER && entry.wparam == kFirstFrameTimerId;
       }
       figures->wakeups = static_cast<double>(after.voluntary_switches + after.involuntary_switches -
                                              before.voluntary_switches - before.involuntary_switches);

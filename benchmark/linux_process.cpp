@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr uint64_t kUserHz = 100;
 bool ReadWholeFile(const std::wstring& path, std::string* text) {
   UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) {
+  if (!file) {
     return false;
   }
   text->clear();
@@ -43,16 +43,15 @@ bool IsNumber(const wchar_t* name) {
 std::vector<std::wstring> NumberedEntries(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  UniqueFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
+  if (!search) {
     return names;
   }
   do {
     if (IsNumber(found.cFileName)) {
       names.push_back(found.cFileName);
     }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.Get(), &found));
   return names;
 }
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "benchmark/tick_log.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 class MessageHook {
  public:

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 ReportTail::ReportTail(std::wstring path) : path_(std::move(path)) {
   std::wstring folder = path_.substr(0, path_.find_last_of(L"\\/"));
@@ -42,7 +42,7 @@ void ReportTail::Poll() {
   }
   UniqueKernelHandle file(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) {
+  if (!file) {
     return;
   }
   LARGE_INTEGER offset;

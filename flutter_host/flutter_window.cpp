@@ -11,7 +11,7 @@
 #include "flutter_host/host_channel.h"
 #include "flutter_host/plugin_registration.h"
 
-FlutterWindow::FlutterWindow(const AppBundle& project) : project(project) {}
+FlutterWindow::FlutterWindow(const AppBundle& bundle) : bundle(bundle) {}
 
 FlutterWindow::~FlutterWindow() {
   view_controller.reset();
@@ -22,7 +22,7 @@ bool FlutterWindow::OnOpened() {
 
   RECT bounds = ClientBounds();
   view_controller = std::make_unique<flutter::FlutterViewController>(
-      bounds.right - bounds.left, bounds.bottom - bounds.top, ToDartProject(project));
+      bounds.right - bounds.left, bounds.bottom - bounds.top, ToDartProject(bundle));
   flutter::FlutterViewController* controller = RunningController();
   if (controller == nullptr) return false;
 
@@ -36,7 +36,8 @@ bool FlutterWindow::OnOpened() {
   return true;
 }
 
-LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT FlutterWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                     LPARAM lparam) noexcept {
   if (flutter::FlutterViewController* controller = RunningController()) {
     std::optional<LRESULT> result = controller->HandleTopLevelWindowProc(hwnd, message, wparam, lparam);
     if (result) return *result;

@@ -16,15 +16,16 @@
 
 class FlutterWindow : public Win32Window {
  public:
-  // Keeps a copy of project for the engine; creates nothing native.
-  explicit FlutterWindow(const AppBundle& project);
+  // Keeps a copy of bundle for the engine; creates nothing native.
+  explicit FlutterWindow(const AppBundle& bundle);
   // Releases the view controller, and with it the engine, before the native window goes.
   ~FlutterWindow() override;
 
  protected:
   // Offers every message to the embedding first; then runs the watchdog's ticks and
   // re-arm, reloads fonts on WM_FONTCHANGE, and passes the rest to the base.
-  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                        LPARAM lparam) noexcept override;
   // Creates the engine and view for the client area, registers the plugins and the host
   // channel, hosts the view and starts the watchdog. False when the embedding gave no
   // engine or no view; nothing is set up then.
@@ -38,7 +39,7 @@ class FlutterWindow : public Win32Window {
   void RearmWatchdog(HWND hwnd);
   void RunWatchdogTick(HWND hwnd);
 
-  AppBundle project;
+  AppBundle bundle;
   std::unique_ptr<flutter::FlutterViewController> view_controller;
   bool first_frame_rendered = false;
   uint32_t watchdog_ticks = 0;

@@ -49,24 +49,24 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
-bool MoveCursorBy(int32_t dx, int32_t dy, CursorPositionReader read_position,
-                  CursorPositionWriter write_position) {
+bool MoveCursorBy(int32_t dx, int32_t dy, const CursorReadFunction& read_cursor,
+                  const CursorWriteFunction& write_cursor) {
   POINT position{};
-  if (!read_position(&position)) return false;
-  write_position(WrappingAdd(position.x, dx), WrappingAdd(position.y, dy));
+  if (!read_cursor(&position)) return false;
+  write_cursor(WrappingAdd(position.x, dx), WrappingAdd(position.y, dy));
   return true;
 }
 
 void HandleHostMethodCall(const flutter::MethodCall<flutter::EncodableValue>& call,
                           std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result,
-                          CursorPositionReader read_position,
-                          CursorPositionWriter write_position) {
+                          const CursorReadFunction& read_cursor,
+                          const CursorWriteFunction& write_cursor) {
   if (call.method_name() != kBumpMouseMethod) {
     result->NotImplemented();
     return;
   }
   CursorOffset offset = BumpMouseOffsets(call.arguments());
-  bool moved = MoveCursorBy(offset.dx, offset.dy, read_position, write_position);
+  bool moved = MoveCursorBy(offset.dx, offset.dy, read_cursor, write_cursor);
   result->Success(flutter::EncodableValue(moved));
 }
 

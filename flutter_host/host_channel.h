@@ -19,25 +19,26 @@
 #include <flutter/method_result.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 inline constexpr char kHostChannelName[] = "com.tessmarn.quillmor/host";
 
-// Reads the cursor position the way GetCursorPos does: non-zero on success.
-using CursorPositionReader = BOOL(WINAPI*)(LPPOINT position);
-// Places the cursor the way SetCursorPos does.
-using CursorPositionWriter = BOOL(WINAPI*)(int x, int y);
+// Reads the cursor position as GetCursorPos does: non-zero on success.
+using CursorReadFunction = std::function<BOOL(POINT* position)>;
+// Places the cursor as SetCursorPos does.
+using CursorWriteFunction = std::function<BOOL(int x, int y)>;
 
 // Moves the cursor by (dx, dy), the sums wrapping around in 32 bits. False, with the
 // cursor left alone, when its position cannot be read.
-bool MoveCursorBy(int32_t dx, int32_t dy, CursorPositionReader read_position = &GetCursorPos,
-                  CursorPositionWriter write_position = &SetCursorPos);
+bool MoveCursorBy(int32_t dx, int32_t dy, const CursorReadFunction& read_cursor = GetCursorPos,
+                  const CursorWriteFunction& write_cursor = SetCursorPos);
 
 // Answers one call of the host channel exactly once; holds no state.
 void HandleHostMethodCall(const flutter::MethodCall<flutter::EncodableValue>& call,
                           std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result,
-                          CursorPositionReader read_position = &GetCursorPos,
-                          CursorPositionWriter write_position = &SetCursorPos);
+                          const CursorReadFunction& read_cursor = GetCursorPos,
+                          const CursorWriteFunction& write_cursor = SetCursorPos);
 
 // Serves the host channel on messenger for as long as the messenger lives.
 void RegisterHostChannel(flutter::BinaryMessenger* messenger);

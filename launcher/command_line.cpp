@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 std::vector<std::string> CollectArguments(const wchar_t* command_line) {
   std::vector<std::string> arguments;

@@ -13,10 +13,10 @@ constexpr wchar_t kCoreLibraryName[] = L"libquillmor.dll";
 constexpr wchar_t kDefaultApplicationName[] = L"TessmarnRemote";
 constexpr int32_t kApplicationNameCapacity = 512;
 
-using CoreMainArgs = char** (*)(int32_t* count);
-using FreeCArgs = void (*)(char** arguments, int32_t count);
-using IsDisableInstallation = int32_t (*)();
-using GetAppName = int32_t (*)(wchar_t* buffer, int32_t capacity);
+using CoreMainArgsExport = char** (*)(int32_t* count);
+using FreeCArgsExport = void (*)(char** arguments, int32_t count);
+using IsDisableInstallationExport = int32_t (*)();
+using GetAppNameExport = int32_t (*)(wchar_t* buffer, int32_t capacity);
 
 template <typename Function>
 Function LookUpExport(HMODULE module, const char* name) {
@@ -38,7 +38,7 @@ std::vector<std::string> CopyCoreArguments(char** array, int32_t count) {
 }
 
 std::wstring AskApplicationName(HMODULE core) {
-  auto get_app_name = LookUpExport<GetAppName>(core, "get_quillmor_app_name");
+  auto get_app_name = LookUpExport<GetAppNameExport>(core, "get_quillmor_app_name");
   if (get_app_name == nullptr) return kDefaultApplicationName;
   wchar_t buffer[kApplicationNameCapacity] = {};
   if (get_app_name(buffer, kApplicationNameCapacity) != 0) return kDefaultApplicationName;
@@ -52,17 +52,18 @@ HMODULE LoadCoreLibrary() {
                         LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-int HandOffToCore(HMODULE core, const wchar_t* command_line, WindowLaunch window_launch) {
+int HandOffToCore(HMODULE core, const wchar_t* command_line,
+                  const WindowLaunchFunction& window_launch) {
   if (core == nullptr) {
     WriteLine("Failed to load libquillmor.dll.");
     return 1;
   }
-  auto core_main_args = LookUpExport<CoreMainArgs>(core, "quillmor_core_main_args");
+  auto core_main_args = LookUpExport<CoreMainArgsExport>(core, "quillmor_core_main_args");
   if (core_main_args == nullptr) {
     WriteLine("Failed to get quillmor_core_main.");
     return 1;
   }
-  auto free_c_args = LookUpExport<FreeCArgs>(core, "free_c_args");
+  auto free_c_args = LookUpExport<FreeCArgsExport>(core, "free_c_args");
   if (free_c_args == nullptr) {
     WriteLine("Failed to get free_c_args.");
     return 1;
@@ -78,7 +79,7 @@ int HandOffToCore(HMODULE core, const wchar_t* command_line, WindowLaunch window
   free_c_args(answer, count);
 
   auto is_disable_installation =
-      LookUpExport<IsDisableInstallation>(core, "quillmor_is_disable_installation");
+      LookUpExport<IsDisableInstallationExport>(core, "quillmor_is_disable_installation");
   if (is_disable_installation != nullptr && is_disable_installation() != 0) {
     arguments.erase(std::remove(arguments.begin(), arguments.end(), kInstallOption),
                     arguments.end());

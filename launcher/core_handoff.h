@@ -6,16 +6,17 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "launcher/window_launch.h"
 
-// The part of the launch that opens a window, given the argument list, the core's
-// strings and the application name; returns the process exit code.
-using WindowLaunch = int (*)(const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& core_arguments,
-                             const std::wstring& application_name);
+// The part of the launch that opens a window, as RunWindowLaunch: given the argument list,
+// the core's strings and the application name, returns the process exit code.
+using WindowLaunchFunction = std::function<int(const std::vector<std::string>& arguments,
+                                               const std::vector<std::string>& core_arguments,
+                                               const std::wstring& application_name)>;
 
 // Loads libquillmor.dll from the executable's own folder or the system folders, never
 // from the working directory or PATH. Null when it is in neither or does not load. The
@@ -29,6 +30,6 @@ HMODULE LoadCoreLibrary();
 // exact "--install" removed when the core disables installation), a copy of the core's
 // strings and the application name ("TessmarnRemote" unless the core names another).
 int HandOffToCore(HMODULE core, const wchar_t* command_line = GetCommandLineW(),
-                  WindowLaunch window_launch = &RunWindowLaunch);
+                  const WindowLaunchFunction& window_launch = RunWindowLaunch);
 
 #endif  // LAUNCHER_CORE_HANDOFF_H_

@@ -17,9 +17,9 @@ void DuplicateStdoutDescriptor(int target) {
 
 }  // namespace
 
-bool ShouldAttachDebugConsole(BOOL(WINAPI* attach_parent_console)(DWORD),
-                              BOOL(WINAPI* debugger_present)()) {
-  return !attach_parent_console(ATTACH_PARENT_PROCESS) && debugger_present();
+bool ShouldAttachDebugConsole(const ConsoleAttachFunction& attach_console,
+                              const DebuggerPresenceFunction& debugger_present) {
+  return !attach_console(ATTACH_PARENT_PROCESS) && debugger_present();
 }
 
 void AttachDebugConsole() {

@@ -21,52 +21,53 @@ uint64_t HashName(const std::wstring& name) {
 }  // namespace
 
 LaunchLock::LaunchLock(const std::wstring& application_name)
-    : application_name_(application_name), exempt_(false) {}
+    : application_name(application_name), exempt(false) {}
 
 LaunchLock::~LaunchLock() { Release(); }
 
 LaunchLock::LaunchLock(LaunchLock&& other) noexcept
-    : application_name_(std::move(other.application_name_)),
-      exempt_(other.exempt_),
-      generation_(other.generation_),
-      mutex_(std::move(other.mutex_)) {}
+    : application_name(std::move(other.application_name)),
+      exempt(other.exempt),
+      generation(other.generation),
+      mutex(std::move(other.mutex)) {}
 
 LaunchLock& LaunchLock::operator=(LaunchLock&& other) noexcept {
   if (this != &other) {
     Release();
-    application_name_ = std::move(other.application_name_);
-    exempt_ = other.exempt_;
-    generation_ = other.generation_;
-    mutex_ = std::move(other.mutex_);
+    application_name = std::move(other.application_name);
+    exempt = other.exempt;
+    generation = other.generation;
+    mutex = std::move(other.mutex);
   }
   return *this;
 }
 
 bool LaunchLock::Acquire() {
-  if (exempt_) return false;
-  while (!mutex_ && generation_ < kLaunchLockGenerations) {
-    UniqueKernelHandle mutex(
-        CreateMutexW(nullptr, FALSE, LaunchLockName(application_name_, generation_).c_str()));
+  if (exempt) return false;
+  while (!mutex && generation < kLaunchLockGenerations) {
+    UniqueKernelHandle candidate(
+        CreateMutexW(nullptr, FALSE, LaunchLockName(application_name, generation).c_str()));
     // WAIT_ABANDONED: the holder died holding it, and it is ours now.
-    const DWORD waited =
-        mutex ? WaitForSingleObject(mutex.Get(), kLaunchLockHungMilliseconds) : WAIT_FAILED;
+    const DWORD waited = candidate
+                             ? WaitForSingleObject(candidate.Get(), kLaunchLockHungMilliseconds)
+                             : WAIT_FAILED;
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-      mutex_ = std::move(mutex);
+      mutex = std::move(candidate);
     } else {
-      ++generation_;
+      ++generation;
     }
   }
   return IsHeld();
 }
 
-bool LaunchLock::IsHeld() const { return static_cast<bool>(mutex_); }
+bool LaunchLock::IsHeld() const { return static_cast<bool>(mutex); }
 
-int LaunchLock::Generation() const { return generation_; }
+int LaunchLock::Generation() const { return generation; }
 
 void LaunchLock::Release() {
-  if (!mutex_) return;
-  ReleaseMutex(mutex_.Get());
-  mutex_.Reset();
+  if (!mutex) return;
+  ReleaseMutex(mutex.Get());
+  mutex.Reset();
 }
 
 std::wstring LaunchLockName(const std::wstring& application_name, int generation) {

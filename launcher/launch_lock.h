@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 // How long a launch waits for the holder of the launch lock before it takes that holder for
 // hung and passes it by: well beyond the slowest start of a live launch (a burst of launches
@@ -50,10 +50,10 @@ class LaunchLock {
   void Release();
 
  private:
-  std::wstring application_name_;
-  bool exempt_ = true;
-  int generation_ = 0;
-  UniqueKernelHandle mutex_;
+  std::wstring application_name;
+  bool exempt = true;
+  int generation = 0;
+  UniqueKernelHandle mutex;
 };
 
 // The session-local name of one generation of the application's launch mutex: the window

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "window/closing_mark.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 #include "window/window_class.h"
 
 namespace {

@@ -16,13 +16,50 @@ namespace {
 
 constexpr wchar_t kBundleFolder[] = L"data";
 constexpr wchar_t kConnectionManagerTitleSuffix[] = L" - Connection Manager";
-constexpr wchar_t kInstallTitleSuffix[] = L" - Install";
+constexpr wchar_t kInstallerTitleSuffix[] = L" - Install";
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
+// Until the window is destroyed and posts WM_QUIT.
+void RunMessageLoop() {
+  MSG message;
+  // GetMessageW answers -1 on failure; looping on it would spin for ever.
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 }  // namespace
+
+WindowKind WindowKindFor(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return WindowKind::kMain;
+  if (StartsWith(arguments.front(), kConnectionManagerOption)) return WindowKind::kConnectionManager;
+  if (StartsWith(arguments.front(), kInstallOption)) return WindowKind::kInstaller;
+  return WindowKind::kMain;
+}
+
+std::wstring WindowTitle(const std::wstring& application_name, WindowKind kind) {
+  switch (kind) {
+    case WindowKind::kConnectionManager:
+      return application_name + kConnectionManagerTitleSuffix;
+    case WindowKind::kInstaller:
+      return application_name + kInstallerTitleSuffix;
+    case WindowKind::kMain:
+      break;
+  }
+  return application_name;
+}
+
+std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arguments,
+                                             const std::vector<std::string>& core_arguments) {
+  std::vector<std::string> entrypoint_arguments = arguments;
+  entrypoint_arguments.insert(entrypoint_arguments.end(), core_arguments.begin(),
+                              core_arguments.end());
+  return entrypoint_arguments;
+}
 
 int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
@@ -33,37 +70,21 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   if (ShouldAttachDebugConsole()) AttachDebugConsole();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  AppBundle project(kBundleFolder);
-  const std::string first_argument = arguments.empty() ? std::string() : arguments.front();
-  const bool connection_manager = StartsWith(first_argument, kConnectionManagerOption);
-  const bool install = StartsWith(first_argument, kInstallOption);
-  project.entrypoint_arguments = arguments;
-  project.entrypoint_arguments.insert(project.entrypoint_arguments.end(), core_arguments.begin(),
-                                      core_arguments.end());
+  AppBundle bundle(kBundleFolder);
+  const WindowKind kind = WindowKindFor(arguments);
+  bundle.entrypoint_arguments = EntrypointArguments(arguments, core_arguments);
+  FlutterWindow window(bundle);
+  const WindowPlacement placement = InitialWindowPlacement();
+  const std::wstring title = WindowTitle(application_name, kind);
 
-  FlutterWindow window(project);
-  WindowOrigin origin;
-  WindowExtent size;
-  InitialWindowPlacement(origin, size);
-
-  std::wstring title = application_name;
-  if (connection_manager) {
-    title += kConnectionManagerTitleSuffix;
-  } else if (install) {
-    title += kInstallTitleSuffix;
-  }
   // A window that failed to open goes, with the window object, before the lock: no other
   // launch may hand itself to it.
-  if (!window.Open(title, origin, size, !connection_manager)) return 1;
+  const bool show_in_taskbar = kind != WindowKind::kConnectionManager;
+  if (!window.Open(title, placement.origin, placement.size, show_in_taskbar)) return 1;
   launch_lock.Release();
   window.SetExitOnClose(true);
 
-  MSG message;
-  // GetMessageW answers -1 on failure; looping on it would spin for ever.
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  RunMessageLoop();
   CoUninitialize();
   return 0;
 }

@@ -6,13 +6,31 @@
 #include <string>
 #include <vector>
 
+// The three windows that the one executable opens.
+enum class WindowKind {
+  kMain,
+  kConnectionManager,  // no taskbar button
+  kInstaller,
+};
+
+// The kind that the first of |arguments| chooses, by prefix: "--cm" the connection-manager
+// window, "--install" the installer window; the main window for anything else or none.
+WindowKind WindowKindFor(const std::vector<std::string>& arguments);
+
+// The title of a window of |kind|: the application name, followed by " - Connection Manager"
+// or " - Install" for those two kinds.
+std::wstring WindowTitle(const std::wstring& application_name, WindowKind kind);
+
+// What the UI receives as its entrypoint arguments: |arguments| in their order, then the
+// core's strings in theirs.
+std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arguments,
+                                             const std::vector<std::string>& core_arguments);
+
 // Runs the launch described by arguments (trimmed command-line arguments, "--install"
 // already removed where the core disables installation), core_arguments (the core's
 // strings) and application_name. Returns the process exit code: 1 when a running main
 // window took the launch over or the window failed to open, 0 once the window was closed.
-// The first argument chooses the window by prefix: "--cm" the connection-manager window
-// (no taskbar button), "--install" the installer window, anything else the main window.
-// The UI gets arguments followed by core_arguments as its entrypoint arguments.
+// The window's kind comes from arguments alone, never from the core's strings.
 int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name);

@@ -42,19 +42,23 @@ testbed_up() {
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   TESTBED_XVFB_PID=$!
-  local i
+  local i display
   for i in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$display_file")"
+  display=$(head -n1 "$display_file")
   rm -f "$display_file"
+  if [ -z "$display" ]; then
+    echo "testbed: Xvfb reported no display within 5 s; is it installed and can it start?" >&2
+    testbed_down
+    return 1
+  fi
+  export DISPLAY=":$display"
 
   mkdir -p "$WINEPREFIX"
   wineserver -f -p </dev/null >/dev/null 2>&1 &
   TESTBED_WINESERVER_PID=$!
   if [ ! -f "$WINEPREFIX/.testbed-ready" ]; then
     echo "testbed: creating the Wine prefix (once per build folder)"
-    testbed_wine wineboot -i >/dev/null 2>&1
-    # Without a window manager, hiding or destroying a managed window stalls for 2 s.
-    testbed_wine wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    testbed_make_prefix || { testbed_down; return 1; }
     touch "$WINEPREFIX/.testbed-ready"
   fi
   # The first program that needs a desktop starts Wine's desktop process, which inherits
@@ -71,6 +75,20 @@ testbed_up() {
   else
     testbed_wine wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
   fi
+}
+
+# Creates the prefix WINEPREFIX as the tests need it. A prefix that could not be made is
+# removed again, so that the next run makes it afresh instead of using a broken one.
+testbed_make_prefix() {
+  # Without a window manager, hiding or destroying a managed window stalls for 2 s.
+  if testbed_wine wineboot -i >/dev/null 2>&1 &&
+     testbed_wine wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1; then
+    return 0
+  fi
+  echo "testbed: creating the Wine prefix $WINEPREFIX failed (wineboot or reg); removed it" >&2
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  return 1
 }
 
 # True when this prefix's desktop process runs.

@@ -3,16 +3,13 @@
 #include <shobjidl.h>
 #include <stdlib.h>
 
+#include "win32/owned_handles.h"
 #include "window/closing_mark.h"
-#include "window/owned_handles.h"
 #include "window/window_class.h"
 
 namespace {
 
 constexpr wchar_t kForegroundRequestVariable[] = L"SET_FOREGROUND_WINDOW";
-
-// The Win32Window objects that exist; the window class goes with the last of them.
-uint32_t live_object_count = 0;
 
 // Frame scaling exists from Windows 10 1607 on; older systems simply lack the export.
 void EnableFrameDpiScaling(HWND hwnd) {
@@ -55,11 +52,11 @@ bool RemoveTaskbarButton(HWND hwnd) {
 }  // namespace
 
 Win32Window::Win32Window() {
-  ++live_object_count;
+  WindowClassRegistry::Instance().CountWindowObject();
 }
 
 Win32Window::~Win32Window() {
-  --live_object_count;
+  WindowClassRegistry::Instance().UncountWindowObject();
   Teardown();
 }
 
@@ -93,10 +90,7 @@ void Win32Window::Teardown() {
     DestroyWindow(window);
     window = nullptr;
   }
-  if (live_object_count != 0) {
-    return;
-  }
-  WindowClassRegistry::Instance().Unregister();
+  WindowClassRegistry::Instance().ReleaseIfLastObjectGone();
 }
 
 void Win32Window::SetExitOnClose(bool exit_on_close) {
@@ -123,7 +117,7 @@ void Win32Window::AttachContent(HWND child) {
 }
 
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wparam,
-                                              LPARAM lparam) {
+                                              LPARAM lparam) noexcept {
   if (message == WM_NCCREATE) {
     auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     auto* self = static_cast<Win32Window*>(creation->lpCreateParams);
@@ -144,7 +138,8 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wp
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                   LPARAM lparam) noexcept {
   switch (message) {
     case WM_CLOSE:
       MarkWindowClosing(hwnd);

@@ -49,15 +49,20 @@ class Win32Window {
   void AttachContent(HWND child);
 
   // The window procedure of the window class: links the native window to the object
-  // that creates it, then hands every later message to its HandleMessage.
-  static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // that creates it, then hands every later message to its HandleMessage. Nothing may
+  // unwind through the system's frames that call it: an exception that reaches it ends
+  // the process (std::terminate).
+  static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam,
+                                          LPARAM lparam) noexcept;
 
  protected:
   // Every message after WM_NCCREATE. The base ends the message loop on WM_DESTROY when
   // asked to, keeps the content filling the client area, follows DPI changes and focuses
   // the content on activation; from the WM_CLOSE that reaches it, or from WM_DESTROY, the
-  // window carries the closing mark. An override passes on what it does not consume.
-  virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // window carries the closing mark. An override passes on what it does not consume, and
+  // is noexcept as well: it runs inside WindowProcedure.
+  virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                LPARAM lparam) noexcept;
   // Called at the end of Open once the native window exists; the base returns true. An
   // override calls the base first and fails when it fails.
   virtual bool OnOpened();

@@ -10,8 +10,6 @@ constexpr wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 constexpr wchar_t kIconFileRelativePath[] = L"data\\flutter_assets\\assets\\icon.ico";
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-HICON cached_icon = nullptr;
-
 std::wstring IconFilePath() {
   wchar_t module_path[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, module_path, MAX_PATH);
@@ -28,8 +26,8 @@ std::wstring IconFilePath() {
   return path;
 }
 
-bool IsPlainFile(const std::wstring& path, FileAttributesQuery query) {
-  DWORD attributes = query(path.c_str());
+bool IsPlainFile(const std::wstring& path, const FileAttributesFunction& file_attributes) {
+  DWORD attributes = file_attributes(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotAPlainFile) == 0;
 }
 
@@ -39,33 +37,26 @@ const wchar_t* WindowClassName() {
   return kWindowClassName;
 }
 
-HICON LoadWindowIcon() {
-  return LoadWindowIcon(&GetFileAttributesW);
-}
-
-HICON LoadWindowIcon(FileAttributesQuery query) {
-  if (cached_icon != nullptr) {
-    return cached_icon;
-  }
+UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes) {
   std::wstring path = IconFilePath();
-  if (path.empty() || !IsPlainFile(path, query)) {
-    return nullptr;
+  if (path.empty() || !IsPlainFile(path, file_attributes)) {
+    return UniqueIcon();
   }
-  cached_icon = static_cast<HICON>(
-      LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-  return cached_icon;
-}
-
-void ReleaseWindowIcon() {
-  if (cached_icon != nullptr) {
-    DestroyIcon(cached_icon);
-    cached_icon = nullptr;
-  }
+  return UniqueIcon(static_cast<HICON>(
+      LoadImageW(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
 }
 
 WindowClassRegistry& WindowClassRegistry::Instance() {
   static WindowClassRegistry registry;
   return registry;
+}
+
+void WindowClassRegistry::CountWindowObject() {
+  ++live_object_count;
+}
+
+void WindowClassRegistry::UncountWindowObject() {
+  --live_object_count;
 }
 
 const wchar_t* WindowClassRegistry::EnsureRegistered() {
@@ -79,7 +70,8 @@ const wchar_t* WindowClassRegistry::EnsureRegistered() {
   window_class.cbClsExtra = 0;
   window_class.cbWndExtra = 0;
   window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.hIcon = LoadWindowIcon();
+  file_icon = LoadWindowIcon();
+  window_class.hIcon = file_icon.Get();
   if (window_class.hIcon == nullptr) {
     window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(kFallbackIconResource));
   }
@@ -89,8 +81,11 @@ const wchar_t* WindowClassRegistry::EnsureRegistered() {
   return kWindowClassName;
 }
 
-void WindowClassRegistry::Unregister() {
+void WindowClassRegistry::ReleaseIfLastObjectGone() {
+  if (live_object_count != 0) {
+    return;
+  }
   UnregisterClassW(kWindowClassName, nullptr);
   registered = false;
-  ReleaseWindowIcon();
+  file_icon.Reset();
 }

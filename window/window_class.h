@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+
+#include "win32/owned_handles.h"
+
 // The icon group in the executable's resources that windows get when no icon file is shipped.
 constexpr WORD kFallbackIconResource = 101;
 
@@ -12,39 +17,47 @@ constexpr WORD kFallbackIconResource = 101;
 // before any window exists.
 const wchar_t* WindowClassName();
 
+// Reads a file's attributes as GetFileAttributesW does.
+using FileAttributesFunction = std::function<DWORD(const wchar_t* path)>;
+
 // The icon from the plain file data\flutter_assets\assets\icon.ico beside the executable, at
-// the system's default icon size. Loaded once and kept until ReleaseWindowIcon; null when
-// the file is missing, is a directory or a reparse point, or does not load as an icon.
-HICON LoadWindowIcon();
+// the system's default icon size, its attributes read through |file_attributes|. Empty when
+// the file is missing, is a directory or a reparse point, or does not load as an icon. The
+// caller owns the icon.
+UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes = GetFileAttributesW);
 
-// How LoadWindowIcon reads the attributes of the icon file: GetFileAttributesW.
-using FileAttributesQuery = DWORD(WINAPI*)(LPCWSTR path);
-
-// LoadWindowIcon with the icon file's attributes read through query.
-HICON LoadWindowIcon(FileAttributesQuery query);
-
-// Destroys the icon that LoadWindowIcon keeps, if any; the next LoadWindowIcon reads the
-// file again.
-void ReleaseWindowIcon();
-
-// Owns the registration of the window class. One per process, never destroyed.
+// The process's registration of the window class and everything that decides it: how many
+// Win32Window objects exist, whether the class is registered, and the icon it got from the
+// icon file. One per process, never destroyed; used on the UI thread only.
 class WindowClassRegistry {
  public:
-  // The process's registry, created unregistered on the first call.
+  // The process's registry, created with no object counted and the class unregistered.
   static WindowClassRegistry& Instance();
 
-  // Registers the class unless that was done already, and returns its name. A failed
+  // A Win32Window object comes into being, or goes.
+  void CountWindowObject();
+  void UncountWindowObject();
+
+  // Registers the class unless that was done already, and returns its name. Its icon is the
+  // icon file's, loaded once per registration, else the resource icon 101. A failed
   // registration is not retried here: it shows as the failure to create a window.
   const wchar_t* EnsureRegistered();
 
-  // Unregisters the class and releases the file icon. Counts as unregistered afterwards
-  // even when the system refused, for example while a window of the class still exists.
-  void Unregister();
+  // A window object let its window go. When that was the last object, unregisters the class
+  // and destroys the icon from the file; the class counts as unregistered afterwards even when
+  // the system refused, for example while a window of the class still exists.
+  void ReleaseIfLastObjectGone();
+
+  // The icon that the current registration took from the icon file; null when the class has
+  // the resource icon or is not registered.
+  HICON FileIcon() const { return file_icon.Get(); }
 
  private:
   WindowClassRegistry() = default;
 
+  uint32_t live_object_count = 0;
   bool registered = false;
+  UniqueIcon file_icon;
 };
 
 #endif  // WINDOW_WINDOW_CLASS_H_

@@ -15,7 +15,8 @@ constexpr uint32_t kInitialOffset = 10;
 constexpr uint32_t kInitialWidth = 800;
 constexpr uint32_t kInitialHeight = 600;
 
-RECT WorkAreaFor(const WindowOrigin& origin, const WindowExtent& size, MonitorInfoQuery query) {
+RECT WorkAreaFor(const WindowOrigin& origin, const WindowExtent& size,
+                 const MonitorInfoFunction& monitor_info) {
   RECT window_area{static_cast<LONG>(origin.x), static_cast<LONG>(origin.y),
                    static_cast<LONG>(origin.x + size.width),
                    static_cast<LONG>(origin.y + size.height)};
@@ -27,7 +28,7 @@ RECT WorkAreaFor(const WindowOrigin& origin, const WindowExtent& size, MonitorIn
   if (monitor != nullptr) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
-    if (query(monitor, &info)) {
+    if (monitor_info(monitor, &info)) {
       work_area = info.rcWork;
     }
   }
@@ -77,17 +78,19 @@ UINT MonitorDpiAt(const WindowOrigin& origin) {
   return FlutterDesktopGetDpiForMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
 }
 
-void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query) {
-  RECT work_area = WorkAreaFor(origin, size, query);
+void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size,
+                     const MonitorInfoFunction& monitor_info) {
+  RECT work_area = WorkAreaFor(origin, size, monitor_info);
   origin.x = static_cast<uint32_t>(work_area.left);
   origin.y = static_cast<uint32_t>(work_area.top);
   size.width = static_cast<uint32_t>(work_area.right - work_area.left);
   size.height = static_cast<uint32_t>(work_area.bottom - work_area.top);
 }
 
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi, MonitorInfoQuery query) {
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi,
+                   const MonitorInfoFunction& monitor_info) {
   if (dpi == 0) return;
-  RECT work_area = WorkAreaFor(origin, size, query);
+  RECT work_area = WorkAreaFor(origin, size, monitor_info);
   const uint32_t left = static_cast<uint32_t>(work_area.left);
   const uint32_t top = static_cast<uint32_t>(work_area.top);
   if (Scaled(origin.x, dpi) < left) origin.x = SmallestReaching(left, dpi);
@@ -98,30 +101,13 @@ void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi, MonitorIn
   if (Scaled(size.height, dpi) > room_below) size.height = LargestWithin(room_below, dpi);
 }
 
-void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size, UINT dpi,
-                            MonitorInfoQuery query) {
-  origin = {};
-  size = {};
-  MonitorWorkArea(origin, size, query);
-  origin = {origin.x + kInitialOffset, origin.y + kInitialOffset};
-  size = {kInitialWidth, kInitialHeight};
-  FitToWorkArea(origin, size, dpi, query);
-}
-
-void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size) {
-  MonitorWorkArea(origin, size, &GetMonitorInfoW);
-}
-
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi) {
-  FitToWorkArea(origin, size, dpi, &GetMonitorInfoW);
-}
-
-void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size) {
-  // The DPI that Open will take for the unfitted origin; the fit keeps the origin on the
-  // same monitor.
-  WindowOrigin corner;
-  WindowExtent work_size;
-  MonitorWorkArea(corner, work_size);
-  const UINT dpi = MonitorDpiAt({corner.x + kInitialOffset, corner.y + kInitialOffset});
-  InitialWindowPlacement(origin, size, dpi, &GetMonitorInfoW);
+WindowPlacement InitialWindowPlacement(const MonitorInfoFunction& monitor_info,
+                                       const MonitorDpiFunction& monitor_dpi) {
+  WindowPlacement placement;
+  MonitorWorkArea(placement.origin, placement.size, monitor_info);
+  placement.origin = {placement.origin.x + kInitialOffset, placement.origin.y + kInitialOffset};
+  placement.size = {kInitialWidth, kInitialHeight};
+  // The DPI of the unfitted origin, which Open takes: the fit keeps it on the same monitor.
+  FitToWorkArea(placement.origin, placement.size, monitor_dpi(placement.origin), monitor_info);
+  return placement;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 struct WindowOrigin {
   uint32_t x = 0;
@@ -29,10 +30,16 @@ int ScaleToDpi(uint32_t value, UINT dpi);
 // monitor nearest to that point. Any thread.
 UINT MonitorDpiAt(const WindowOrigin& origin);
 
+// Reads a monitor's information as GetMonitorInfoW does.
+using MonitorInfoFunction = std::function<BOOL(HMONITOR monitor, MONITORINFO* info)>;
+// The DPI by which Open scales a window at an origin, as MonitorDpiAt gives it.
+using MonitorDpiFunction = std::function<UINT(const WindowOrigin& origin)>;
+
 // Replaces origin and size by the work area of the monitor nearest to the rectangle they
 // describe (the primary monitor if none), or by (0, 0) 1280 x 984 without monitor
 // information. The work area is taken in the system's physical pixels, unconverted.
-void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size);
+void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size,
+                     const MonitorInfoFunction& monitor_info = GetMonitorInfoW);
 
 // Fits the window into the work area of the monitor nearest to the rectangle that origin and
 // size describe, as the window will be once Open has scaled it by dpi: moves the origin right
@@ -41,20 +48,18 @@ void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size);
 // where the scaled window fits already; at 96 DPI the values are compared as they are.
 // Comparisons are made on unsigned values, the work-area edges included. A dpi of 0 (a
 // window without size) changes nothing.
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi);
+void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi,
+                   const MonitorInfoFunction& monitor_info = GetMonitorInfoW);
+
+// Where a window stands and how large it is, in 96-DPI units.
+struct WindowPlacement {
+  WindowOrigin origin;
+  WindowExtent size;
+};
 
 // The launch's one window: 10 from the top-left corner of the primary monitor's work area,
-// 800 x 600, in 96-DPI units, fitted for the DPI of the monitor at that origin.
-void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size);
-
-// How the operations above read a monitor's work area: GetMonitorInfoW.
-using MonitorInfoQuery = BOOL(WINAPI*)(HMONITOR monitor, LPMONITORINFO info);
-
-// The same operations with the monitor information read through query, and the initial
-// placement fitted for the given dpi.
-void MonitorWorkArea(WindowOrigin& origin, WindowExtent& size, MonitorInfoQuery query);
-void FitToWorkArea(WindowOrigin& origin, WindowExtent& size, UINT dpi, MonitorInfoQuery query);
-void InitialWindowPlacement(WindowOrigin& origin, WindowExtent& size, UINT dpi,
-                            MonitorInfoQuery query);
+// 800 x 600, in 96-DPI units, fitted for the DPI that Open will take at that origin.
+WindowPlacement InitialWindowPlacement(const MonitorInfoFunction& monitor_info = GetMonitorInfoW,
+                                       const MonitorDpiFunction& monitor_dpi = MonitorDpiAt);
 
 #endif  // WINDOW_WINDOW_PLACEMENT_H_

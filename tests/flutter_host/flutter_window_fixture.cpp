@@ -33,9 +33,9 @@ void FlutterWindowTest::Ticks(int count) {
 
 void FlutterWindowTest::HoldTimer() {
   constexpr UINT kOneHour = 60 * 60 * 1000;
-  SetTimer(Window(), kWatchdogTimerId, kOneHour, nullptr);
+  SetTimer(Window(), kFirstFrameTimerId, kOneHour, nullptr);
 }
 
 bool FlutterWindowTest::TakeTimer() {
-  return KillTimer(Window(), kWatchdogTimerId) != FALSE;
+  return KillTimer(Window(), kFirstFrameTimerId) != FALSE;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flutter_host/first_frame_watchdog.h"
 #include "flutter_host/flutter_window.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_folder.h"
@@ -33,14 +34,12 @@ class FlutterWindowTest : public testing::Test {
   bool PumpUntilLine(const std::string& line);
 
   // One watchdog tick, as the timer would deliver it.
-  LRESULT Tick() { return SendMessageW(Window(), WM_TIMER, kWatchdogTimerId, 0); }
+  LRESULT Tick() { return SendMessageW(Window(), WM_TIMER, kFirstFrameTimerId, 0); }
   void Ticks(int count);
   // Leaves the watchdog timer set but slows it to an hour, so that only the test ticks.
   void HoldTimer();
   // Whether the watchdog timer is set; stops it.
   bool TakeTimer();
-
-  static constexpr UINT_PTR kWatchdogTimerId = 64277;
 
   TempFolder folder;
   UiReport report{folder};

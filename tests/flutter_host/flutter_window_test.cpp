@@ -99,7 +99,7 @@ TEST_F(HostWindowTest, MessageTheEmbeddingHandlesReturnsItsResultAndGoesNoFurthe
 
   const ClaimedCase cases[] = {
       {"font change", WM_FONTCHANGE, 0},
-      {"watchdog tick", WM_TIMER, kWatchdogTimerId},
+      {"watchdog tick", WM_TIMER, kFirstFrameTimerId},
       {"other timer", WM_TIMER, 7},
       {"size, which the base would pass on to the view", WM_SIZE, SIZE_RESTORED},
       {"application message", WM_APP + 9, 0},
@@ -133,10 +133,10 @@ TEST_F(HostWindowTest, OnlyTheWatchdogTimerStaysAwayFromTheBase) {
   HoldTimer();
 
   EXPECT_EQ(SendMessageW(Window(), WM_TIMER, 7, 0), 0);
-  EXPECT_EQ(SendMessageW(Window(), WM_TIMER, kWatchdogTimerId, 0), 0);
+  EXPECT_EQ(SendMessageW(Window(), WM_TIMER, kFirstFrameTimerId, 0), 0);
 
   EXPECT_EQ(BaseCalls(WM_TIMER, 7), 1);
-  EXPECT_EQ(BaseCalls(WM_TIMER, kWatchdogTimerId), 0);
+  EXPECT_EQ(BaseCalls(WM_TIMER, kFirstFrameTimerId), 0);
   EXPECT_EQ(CountLines("redraw"), 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(HostWindowTest, AfterClosingNothingIsHeldAndOnlyTheBaseSeesMessages) {
   EXPECT_EQ(CountLines("shutdown"), 1);
   EXPECT_FALSE(IsWindow(view));
   EXPECT_FALSE(TakeTimer());
-  SetTimer(Window(), kWatchdogTimerId, 60 * 60 * 1000, nullptr);
+  SetTimer(Window(), kFirstFrameTimerId, 60 * 60 * 1000, nullptr);
   EXPECT_EQ(Tick(), 0);
   EXPECT_FALSE(TakeTimer()) << "a stray tick kills the timer";
   SendMessageW(Window(), WM_FONTCHANGE, 0, 0);

@@ -22,30 +22,33 @@ using flutter::EncodableList;
 using flutter::EncodableMap;
 using flutter::EncodableValue;
 
-// The test's cursor: where it is, whether it can be read, and every placement made.
+constexpr POINT kStart{500, 400};
+
+// The test's cursor: where it is, whether it can be read, and every placement made; read
+// and placed through Read() and Place().
 struct FakeCursor {
-  POINT position{};
+  POINT position = kStart;
   bool readable = true;
   std::vector<POINT> placements;
-};
-FakeCursor fake_cursor;
 
-BOOL WINAPI ReadFakeCursor(LPPOINT position) {
-  if (!fake_cursor.readable) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  CursorReadFunction Read() {
+    return [this](POINT* read) {
+      if (!readable) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      *read = position;
+      return TRUE;
+    };
   }
-  *position = fake_cursor.position;
-  return TRUE;
-}
-
-BOOL WINAPI PlaceFakeCursor(int x, int y) {
-  fake_cursor.placements.push_back({x, y});
-  fake_cursor.position = {x, y};
-  return TRUE;
-}
-
-constexpr POINT kStart{500, 400};
+  CursorWriteFunction Place() {
+    return [this](int x, int y) {
+      placements.push_back({x, y});
+      position = {x, y};
+      return TRUE;
+    };
+  }
+};
 
 // Each answer that a call got, as text.
 class RecordingResult : public flutter::MethodResult<EncodableValue> {
@@ -68,16 +71,16 @@ class RecordingResult : public flutter::MethodResult<EncodableValue> {
 
 class HostMethodTest : public testing::Test {
  protected:
-  void SetUp() override { fake_cursor = FakeCursor{kStart, true, {}}; }
-
   // Hands one call to the handler with the test's cursor; the answers it gave.
   std::vector<std::string> Call(const std::string& method, std::unique_ptr<EncodableValue> arguments) {
     std::vector<std::string> answers;
     flutter::MethodCall<EncodableValue> call(method, std::move(arguments));
-    HandleHostMethodCall(call, std::make_unique<RecordingResult>(&answers), &ReadFakeCursor,
-                         &PlaceFakeCursor);
+    HandleHostMethodCall(call, std::make_unique<RecordingResult>(&answers), fake_cursor.Read(),
+                         fake_cursor.Place());
     return answers;
   }
+
+  FakeCursor fake_cursor;
 };
 
 struct BumpCase {
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, BumpMouseTest, testing::ValuesIn(BumpCases()),
 TEST_F(HostMethodTest, OffsetsWrapAroundInsteadOfSaturating) {
   // A monitor left of or above the primary one gives negative positions.
   fake_cursor.position = {500, -400};
-  EXPECT_TRUE(MoveCursorBy(INT32_MAX, INT32_MIN, &ReadFakeCursor, &PlaceFakeCursor));
+  EXPECT_TRUE(MoveCursorBy(INT32_MAX, INT32_MIN, fake_cursor.Read(), fake_cursor.Place()));
   ASSERT_EQ(fake_cursor.placements.size(), 1u);
   EXPECT_EQ(fake_cursor.placements[0].x, INT32_MIN + 499);
   EXPECT_EQ(fake_cursor.placements[0].y, INT32_MAX - 399);
@@ -163,7 +166,7 @@ TEST_F(HostMethodTest, OffsetsWrapAroundInsteadOfSaturating) {
 
 TEST_F(HostMethodTest, UnreadableCursorAnswersFalseAndLeavesTheCursor) {
   fake_cursor.readable = false;
-  EXPECT_FALSE(MoveCursorBy(5, -3, &ReadFakeCursor, &PlaceFakeCursor));
+  EXPECT_FALSE(MoveCursorBy(5, -3, fake_cursor.Read(), fake_cursor.Place()));
 
   std::vector<std::string> answers =
       Call("bumpMouse", std::make_unique<EncodableValue>(EncodableList{EncodableValue(5), EncodableValue(-3)}));

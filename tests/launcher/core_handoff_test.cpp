@@ -18,21 +18,23 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-// What the window launch was handed, recorded by the stand-in window launch below.
+// What the window launch was handed.
 struct WindowLaunchCall {
   std::vector<std::string> arguments;
   std::vector<std::string> core_arguments;
   std::wstring application_name;
 };
 
-std::optional<WindowLaunchCall> g_window_launch;
 constexpr int kWindowLaunchExitCode = 7;
 
-int RecordWindowLaunch(const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& core_arguments,
-                       const std::wstring& application_name) {
-  g_window_launch = WindowLaunchCall{arguments, core_arguments, application_name};
-  return kWindowLaunchExitCode;
+// A window launch that records its call in |call| and answers kWindowLaunchExitCode.
+WindowLaunchFunction RecordWindowLaunch(std::optional<WindowLaunchCall>& call) {
+  return [&call](const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& core_arguments,
+                 const std::wstring& application_name) {
+    call = WindowLaunchCall{arguments, core_arguments, application_name};
+    return kWindowLaunchExitCode;
+  };
 }
 
 const wchar_t* const kCoreVariables[] = {
@@ -59,7 +61,6 @@ class CoreHandoffTest : public ::testing::TestWithParam<HandoffCase> {
     ASSERT_TRUE(log_folder_.Ok());
     for (const wchar_t* variable : kCoreVariables) SetEnvironmentVariableW(variable, nullptr);
     SetEnvironmentVariableW(kCoreLogVariable, log_folder_.PathOf(L"core.log").c_str());
-    g_window_launch.reset();
   }
 
   // The log lines with every address replaced by <array>, after checking that all the
@@ -93,16 +94,17 @@ TEST_P(CoreHandoffTest, HandsOffInOrderAndPassesOnWhatTheCoreAnswered) {
   HMODULE core = LoadLibraryW(core_path.c_str());
   ASSERT_NE(core, nullptr) << "cannot load the core at " << WideToUtf8Text(core_path);
 
-  EXPECT_EQ(HandOffToCore(core, test_case.command_line, &RecordWindowLaunch),
+  std::optional<WindowLaunchCall> window_launch;
+  EXPECT_EQ(HandOffToCore(core, test_case.command_line, RecordWindowLaunch(window_launch)),
             test_case.expected_exit_code);
 
-  ASSERT_EQ(g_window_launch.has_value(), test_case.expected_window_launch.has_value());
-  if (g_window_launch) {
-    EXPECT_THAT(g_window_launch->arguments,
+  ASSERT_EQ(window_launch.has_value(), test_case.expected_window_launch.has_value());
+  if (window_launch) {
+    EXPECT_THAT(window_launch->arguments,
                 ElementsAreArray(test_case.expected_window_launch->arguments));
-    EXPECT_THAT(g_window_launch->core_arguments,
+    EXPECT_THAT(window_launch->core_arguments,
                 ElementsAreArray(test_case.expected_window_launch->core_arguments));
-    EXPECT_EQ(WideToUtf8Text(g_window_launch->application_name),
+    EXPECT_EQ(WideToUtf8Text(window_launch->application_name),
               WideToUtf8Text(test_case.expected_window_launch->application_name));
   }
   EXPECT_THAT(NormalisedLog(), ElementsAreArray(test_case.expected_log));
@@ -225,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CoreHandoffTest, ::testing::ValuesIn(kHandoffCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoreHandoffWithoutCoreTest, EndsWithOneWithoutWindowLaunch) {
-  g_window_launch.reset();
-  EXPECT_EQ(HandOffToCore(nullptr, L"quillmor.exe", &RecordWindowLaunch), 1);
-  EXPECT_FALSE(g_window_launch.has_value());
+  std::optional<WindowLaunchCall> window_launch;
+  EXPECT_EQ(HandOffToCore(nullptr, L"quillmor.exe", RecordWindowLaunch(window_launch)), 1);
+  EXPECT_FALSE(window_launch.has_value());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 namespace {
 

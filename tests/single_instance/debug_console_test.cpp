@@ -12,49 +12,33 @@
 
 namespace {
 
-// What the fake console calls saw and answer.
-DWORD attach_argument = 0;
-int debugger_queries = 0;
-
-BOOL WINAPI AttachSucceeds(DWORD process) {
-  attach_argument = process;
-  return TRUE;
-}
-BOOL WINAPI AttachFails(DWORD process) {
-  attach_argument = process;
-  return FALSE;
-}
-BOOL WINAPI Debugger() {
-  ++debugger_queries;
-  return TRUE;
-}
-BOOL WINAPI NoDebugger() {
-  ++debugger_queries;
-  return FALSE;
-}
-
 struct ConditionCase {
   const char* name;
-  BOOL(WINAPI* attach)(DWORD);
-  BOOL(WINAPI* debugger)();
+  BOOL parent_console_attaches;
+  BOOL debugger_present;
   bool wants_debug_console;
 };
 
 class DebugConsoleConditionTest : public testing::TestWithParam<ConditionCase> {};
 
 TEST_P(DebugConsoleConditionTest, OnlyWithoutParentConsoleAndUnderADebugger) {
-  attach_argument = 0;
-  EXPECT_EQ(ShouldAttachDebugConsole(GetParam().attach, GetParam().debugger),
+  DWORD attach_argument = 0;
+  const auto attach_parent_console = [&](DWORD process) {
+    attach_argument = process;
+    return GetParam().parent_console_attaches;
+  };
+  const auto debugger_present = [&] { return GetParam().debugger_present; };
+  EXPECT_EQ(ShouldAttachDebugConsole(attach_parent_console, debugger_present),
             GetParam().wants_debug_console);
   EXPECT_EQ(attach_argument, ATTACH_PARENT_PROCESS);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, DebugConsoleConditionTest,
-    testing::Values(ConditionCase{"ParentConsoleAndDebugger", &AttachSucceeds, &Debugger, false},
-                    ConditionCase{"ParentConsoleOnly", &AttachSucceeds, &NoDebugger, false},
-                    ConditionCase{"DebuggerOnly", &AttachFails, &Debugger, true},
-                    ConditionCase{"Neither", &AttachFails, &NoDebugger, false}),
+    testing::Values(ConditionCase{"ParentConsoleAndDebugger", TRUE, TRUE, false},
+                    ConditionCase{"ParentConsoleOnly", TRUE, FALSE, false},
+                    ConditionCase{"DebuggerOnly", FALSE, TRUE, true},
+                    ConditionCase{"Neither", FALSE, FALSE, false}),
     [](const testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
 
 // The process ids of the helper's "console processes:" line, or nothing without that line.

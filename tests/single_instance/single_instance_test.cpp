@@ -158,7 +158,8 @@ class ClosingWindow : public Win32Window {
   bool found_in_on_closing = false;   // in the OnClosing of that close
 
  protected:
-  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override {
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                        LPARAM lparam) noexcept override {
     if (message == WM_DESTROY) found_when_destroyed = FindRunningMainWindow(title) != nullptr;
     return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
   }

@@ -2,11 +2,11 @@
 
 #include <tlhelp32.h>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 SuspendedProcess::SuspendedProcess(DWORD process_id) {
   UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) return;
+  if (!snapshot) return;
   THREADENTRY32 entry = {};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Thread32First(snapshot.Get(), &entry); more;

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 namespace {
 

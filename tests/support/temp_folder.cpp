@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "tests/support/text_files.h"
+#include "win32/owned_handles.h"
 
 namespace {
 
@@ -25,15 +26,13 @@ bool RemoveTree(const std::wstring& path) {
     return DeleteFileW(path.c_str()) != 0;
   }
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
   bool ok = true;
-  if (find != INVALID_HANDLE_VALUE) {
+  if (UniqueFindHandle find{FindFirstFileW((path + L"\\*").c_str(), &entry)}) {
     do {
       std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
       ok = RemoveTree(path + L"\\" + name) && ok;
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &entry));
   }
   return RemoveDirectoryW(path.c_str()) != 0 && ok;
 }
@@ -43,8 +42,8 @@ bool CopyTree(const std::wstring& source, const std::wstring& target) {
     return false;
   }
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((source + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  UniqueFindHandle find(FindFirstFileW((source + L"\\*").c_str(), &entry));
+  if (!find) return false;
   bool ok = true;
   do {
     std::wstring name = entry.cFileName;
@@ -56,8 +55,7 @@ bool CopyTree(const std::wstring& source, const std::wstring& target) {
     } else {
       ok = CopyFileW(from.c_str(), to.c_str(), FALSE) && ok;
     }
-  } while (ok && FindNextFileW(find, &entry));
-  FindClose(find);
+  } while (ok && FindNextFileW(find.Get(), &entry));
   return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win32/owned_handles.h"
+
 std::wstring Utf8ToWide(const std::string& text) {
   if (text.empty()) return {};
   int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
@@ -25,32 +27,29 @@ std::string WideToUtf8Text(const std::wstring& text) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
   std::string content;
   char chunk[16384];
   DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) {
+  while (ReadFile(file.Get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) {
     content.append(chunk, read);
   }
-  CloseHandle(file);
   return content;
 }
 
 bool WriteFileBytes(const std::wstring& path, const std::string& content) {
   DeleteFileW(path.c_str());
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  bool ok = content.empty() ||
-            (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
-                       nullptr) &&
-             written == content.size());
-  CloseHandle(file);
-  return ok;
+  return content.empty() ||
+         (WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                    nullptr) &&
+          written == content.size());
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -20,7 +20,8 @@ size_t RecordingWindow::Count(WindowCall::Kind kind) const {
   return count;
 }
 
-LRESULT RecordingWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT RecordingWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                                       LPARAM lparam) noexcept {
   calls.push_back({WindowCall::kMessage, message, Handle()});
   if (refuse_creation && message == WM_CREATE) return -1;
   return Win32Window::HandleMessage(hwnd, message, wparam, lparam);

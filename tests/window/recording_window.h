@@ -32,7 +32,8 @@ class RecordingWindow : public Win32Window {
   size_t Count(WindowCall::Kind kind) const;
 
  protected:
-  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override;
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
+                        LPARAM lparam) noexcept override;
   bool OnOpened() override;
   void OnClosing() override;
 };

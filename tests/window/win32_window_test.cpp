@@ -13,7 +13,7 @@
 #include "standins/flutter_windows/standin_control.h"
 #include "tests/support/import_patch.h"
 #include "tests/window/recording_window.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 #include "window/window_class.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/window/recording_window.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 
 namespace {
 

@@ -65,11 +65,11 @@ int IconWidth(HICON icon) {
 // The attributes of the icon file with extra bits, for what Wine cannot plant at the path:
 // it reports a symbolic link as a plain file, and a real directory fails to load as an
 // icon anyway, so only the attributes can show that the rule itself turns it away.
-DWORD extra_attributes = 0;
-
-DWORD WINAPI AttributesWithExtraBits(LPCWSTR path) {
-  DWORD attributes = GetFileAttributesW(path);
-  return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes | extra_attributes;
+FileAttributesFunction AttributesWithExtraBits(DWORD extra) {
+  return [extra](const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes == INVALID_FILE_ATTRIBUTES ? attributes : attributes | extra;
+  };
 }
 
 class IconFileTest : public testing::Test {
@@ -95,7 +95,7 @@ TEST_F(IconFileTest, LoadableFileIsTheClassIconAtDefaultSizeAndGoesWithTheClass)
   HICON file_icon = ClassIcon(window->Handle());
   ASSERT_NE(nullptr, file_icon);
   EXPECT_NE(ResourceIcon(), file_icon);
-  EXPECT_EQ(file_icon, LoadWindowIcon()) << "loaded once and kept";
+  EXPECT_EQ(file_icon, WindowClassRegistry::Instance().FileIcon()) << "loaded once and kept";
   // The file holds a 16 x 16 image; the class gets it at the system's icon size.
   EXPECT_EQ(GetSystemMetrics(SM_CXICON), IconWidth(file_icon));
 
@@ -137,7 +137,8 @@ TEST_P(NoIconFileTest, TheResourceIconIsUsedAndKept) {
   HICON resource_icon = ResourceIcon();
   ASSERT_NE(nullptr, resource_icon);
   EXPECT_EQ(resource_icon, ClassIcon(window->Handle()));
-  EXPECT_EQ(nullptr, LoadWindowIcon()) << "the resource icon is never kept as the file icon";
+  EXPECT_EQ(nullptr, WindowClassRegistry::Instance().FileIcon())
+      << "the resource icon is never kept as the file icon";
 
   window.reset();
   EXPECT_FALSE(WindowClassIsRegistered());
@@ -160,30 +161,20 @@ const AttributeCase kAttributeCases[] = {
      true},
 };
 
-// A loadable icon file whose attributes come with extra bits; the cached icon is released
-// after every case.
-class IconAttributeTest : public IconFileTest, public testing::WithParamInterface<AttributeCase> {
- protected:
-  void TearDown() override {
-    ReleaseWindowIcon();
-    extra_attributes = 0;
-    IconFileTest::TearDown();
-  }
-};
+// A loadable icon file whose attributes come with extra bits.
+class IconAttributeTest : public IconFileTest, public testing::WithParamInterface<AttributeCase> {};
 
 TEST_P(IconAttributeTest, OnlyAPlainFileCountsAsTheIconFile) {
   PlantIconFile();
-  extra_attributes = GetParam().extra;
 
-  HICON icon = LoadWindowIcon(&AttributesWithExtraBits);
+  UniqueIcon icon = LoadWindowIcon(AttributesWithExtraBits(GetParam().extra));
 
-  EXPECT_EQ(GetParam().loads, icon != nullptr);
-  ReleaseWindowIcon();
-  extra_attributes = 0;
-  HICON plain = LoadWindowIcon(&AttributesWithExtraBits);
-  EXPECT_NE(nullptr, plain) << "the same file as a plain file loads";
-  ReleaseWindowIcon();
-  EXPECT_EQ(0, IconWidth(plain));
+  EXPECT_EQ(GetParam().loads, static_cast<bool>(icon));
+  UniqueIcon plain = LoadWindowIcon(AttributesWithExtraBits(0));
+  ASSERT_TRUE(plain) << "the same file as a plain file loads";
+  HICON plain_handle = plain.Get();
+  plain.Reset();
+  EXPECT_EQ(0, IconWidth(plain_handle)) << "the caller's icon goes with its owner";
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, IconAttributeTest, testing::ValuesIn(kAttributeCases),

@@ -6,17 +6,16 @@
 
 namespace {
 
-// The monitor information the fake query answers with, and what it was asked.
-RECT answered_work_area{};
-DWORD asked_size = 0;
-
-BOOL WINAPI AnswerWorkArea(HMONITOR, LPMONITORINFO info) {
-  asked_size = info->cbSize;
-  info->rcWork = answered_work_area;
-  return TRUE;
+// Monitor information that answers with work_area.
+MonitorInfoFunction AnswerWorkArea(const RECT& work_area) {
+  return [work_area](HMONITOR, MONITORINFO* info) {
+    info->rcWork = work_area;
+    return TRUE;
+  };
 }
 
-BOOL WINAPI FailMonitorInfo(HMONITOR, LPMONITORINFO) {
+// Monitor information that always fails.
+BOOL FailMonitorInfo(HMONITOR, MONITORINFO*) {
   return FALSE;
 }
 
@@ -47,11 +46,14 @@ TEST(MonitorWorkArea, BecomesTheWorkAreaOfTheMonitor) {
   };
   for (const PlacementCase& test : cases) {
     SCOPED_TRACE(test.name);
-    answered_work_area = test.work_area;
-    asked_size = 0;
+    DWORD asked_size = 0;
+    const auto answer = [&](HMONITOR monitor, MONITORINFO* info) {
+      asked_size = info->cbSize;
+      return AnswerWorkArea(test.work_area)(monitor, info);
+    };
     WindowOrigin origin = test.given.origin;
     WindowExtent size = test.given.size;
-    MonitorWorkArea(origin, size, &AnswerWorkArea);
+    MonitorWorkArea(origin, size, answer);
     ExpectPlacement(test.expected, origin, size);
     EXPECT_EQ(sizeof(MONITORINFO), asked_size);
   }
@@ -107,10 +109,9 @@ TEST(FitToWorkArea, MovesTheOriginInAndShrinksTheScaledWindowToFit) {
   };
   for (const FitCase& test : cases) {
     SCOPED_TRACE(test.name);
-    answered_work_area = test.work_area;
     WindowOrigin origin = test.given.origin;
     WindowExtent size = test.given.size;
-    FitToWorkArea(origin, size, test.dpi, &AnswerWorkArea);
+    FitToWorkArea(origin, size, test.dpi, AnswerWorkArea(test.work_area));
     ExpectPlacement(test.expected, origin, size);
     if (test.dpi != 0) ExpectInside(test.work_area, ScaledWindow(origin, size, test.dpi));
   }
@@ -136,24 +137,29 @@ TEST(InitialWindowPlacement, StandsNearTheCornerAndFitsOnceScaled) {
   };
   for (const InitialCase& test : cases) {
     SCOPED_TRACE(test.name);
-    answered_work_area = test.work_area;
-    WindowOrigin origin{1, 2};
-    WindowExtent size{3, 4};
-    InitialWindowPlacement(origin, size, test.dpi, &AnswerWorkArea);
-    ExpectPlacement(test.expected, origin, size);
-    ExpectInside(test.work_area, ScaledWindow(origin, size, test.dpi));
+    WindowOrigin asked_dpi_at{};
+    const WindowPlacement placement =
+        InitialWindowPlacement(AnswerWorkArea(test.work_area), [&](const WindowOrigin& origin) {
+          asked_dpi_at = origin;
+          return test.dpi;
+        });
+    ExpectPlacement(test.expected, placement.origin, placement.size);
+    ExpectInside(test.work_area, ScaledWindow(placement.origin, placement.size, test.dpi));
+    // Open takes the DPI of the unfitted origin: 10 from the work area's corner.
+    EXPECT_EQ(static_cast<uint32_t>(test.work_area.left) + 10, asked_dpi_at.x);
+    EXPECT_EQ(static_cast<uint32_t>(test.work_area.top) + 10, asked_dpi_at.y);
   }
 }
 
 TEST(WorkArea, DefaultsTo1280By984WhenMonitorInformationFails) {
   WindowOrigin origin{};
   WindowExtent size{};
-  MonitorWorkArea(origin, size, &FailMonitorInfo);
+  MonitorWorkArea(origin, size, FailMonitorInfo);
   ExpectPlacement({{0, 0}, {1280, 984}}, origin, size);
 
   origin = {10, 10};
   size = {1600, 1200};
-  FitToWorkArea(origin, size, 96, &FailMonitorInfo);
+  FitToWorkArea(origin, size, 96, FailMonitorInfo);
   ExpectPlacement({{10, 10}, {1270, 974}}, origin, size);
 }
 
@@ -169,8 +175,8 @@ TEST(WorkArea, ComesFromTheRealMonitorByDefault) {
   FitToWorkArea(origin, size, 96);
   ExpectPlacement({{1000, 10}, {920, 600}}, origin, size);
 
-  InitialWindowPlacement(origin, size);
-  ExpectPlacement({{10, 10}, {800, 600}}, origin, size);
+  const WindowPlacement placement = InitialWindowPlacement();
+  ExpectPlacement({{10, 10}, {800, 600}}, placement.origin, placement.size);
 }
 
 }  // namespace
