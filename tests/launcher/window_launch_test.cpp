@@ -26,7 +26,7 @@
 #include "launcher/launch_lock.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/text_files.h"
-#include "window/owned_handles.h"
+#include "win32/owned_handles.h"
 #include "window/window_class.h"
 
 namespace {
