@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/single_instance/instance_fixture_client.h"
-#include "tests/single_instance/suspended_process.h"
+#include "tests/launcher/instance_fixture_client.h"
+#include "tests/launcher/suspended_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_ui.h"
 #include "window/closing_mark.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/single_instance/instance_fixture_client.h"
+#include "tests/launcher/instance_fixture_client.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Driving the single-instance helper process (instance_fixture.cpp) from a test: where it
 // lies, how to start it in each of its modes, and the record file it appends events to.
-#ifndef TESTS_SINGLE_INSTANCE_INSTANCE_FIXTURE_CLIENT_H_
-#define TESTS_SINGLE_INSTANCE_INSTANCE_FIXTURE_CLIENT_H_
+#ifndef TESTS_LAUNCHER_INSTANCE_FIXTURE_CLIENT_H_
+#define TESTS_LAUNCHER_INSTANCE_FIXTURE_CLIENT_H_
 
 #include <windows.h>
 
@@ -57,4 +57,4 @@ class RecordingFixture {
   std::unique_ptr<ChildProcess> process_;
 };
 
-#endif  // TESTS_SINGLE_INSTANCE_INSTANCE_FIXTURE_CLIENT_H_
+#endif  // TESTS_LAUNCHER_INSTANCE_FIXTURE_CLIENT_H_

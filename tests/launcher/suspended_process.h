@@ -1,7 +1,7 @@
 // A process whose threads are all suspended, as a hung application looks to other processes,
 // for as long as the object lives.
-#ifndef TESTS_SINGLE_INSTANCE_SUSPENDED_PROCESS_H_
-#define TESTS_SINGLE_INSTANCE_SUSPENDED_PROCESS_H_
+#ifndef TESTS_LAUNCHER_SUSPENDED_PROCESS_H_
+#define TESTS_LAUNCHER_SUSPENDED_PROCESS_H_
 
 #include <windows.h>
 
@@ -25,4 +25,4 @@ class SuspendedProcess {
   std::vector<HANDLE> threads_;
 };
 
-#endif  // TESTS_SINGLE_INSTANCE_SUSPENDED_PROCESS_H_
+#endif  // TESTS_LAUNCHER_SUSPENDED_PROCESS_H_

@@ -9,8 +9,8 @@
 
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
-#include "tests/single_instance/instance_fixture_client.h"
-#include "tests/single_instance/suspended_process.h"
+#include "tests/launcher/instance_fixture_client.h"
+#include "tests/launcher/suspended_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/standin_core.h"

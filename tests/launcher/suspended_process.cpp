@@ -1,4 +1,4 @@
-#include "tests/single_instance/suspended_process.h"
+#include "tests/launcher/suspended_process.h"
 
 #include <tlhelp32.h>
 

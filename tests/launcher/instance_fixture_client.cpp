@@ -1,4 +1,4 @@
-#include "tests/single_instance/instance_fixture_client.h"
+#include "tests/launcher/instance_fixture_client.h"
 
 #include <gtest/gtest.h>
 
