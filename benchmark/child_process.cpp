@@ -97,7 +97,7 @@ void KillChild(const ChildProcess& child) {
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
     SetEnvironmentVariableW(it->name.c_str(), it->existed ? it->value.c_str() : nullptr);
   }
 }
@@ -105,6 +105,6 @@ ScopedEnvironment::~ScopedEnvironment() {
 void ScopedEnvironment::Set(const std::wstring& name, const std::wstring& value) {
   Saved saved{name, false, {}};
   saved.existed = ReadVariable(name, &saved.value);
-  saved_.push_back(std::move(saved));
+  saved.push_back(std::move(saved));
   SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
 }

@@ -48,7 +48,7 @@ class ScopedEnvironment {
     bool existed;
     std::wstring value;
   };
-  std::vector<Saved> saved_;
+  std::vector<Saved> saved;
 };
 
 #endif  // BENCHMARK_CHILD_PROCESS_H_

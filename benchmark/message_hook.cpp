@@ -4,23 +4,23 @@
 
 MessageHook::~MessageHook() {
   Detach();
-  if (log_ != nullptr) {
-    UnmapViewOfFile(log_);
+  if (log != nullptr) {
+    UnmapViewOfFile(log);
   }
 }
 
 bool MessageHook::Load(const wchar_t* library_path) {
-  library_.Reset(LoadLibraryW(library_path));
-  if (!library_) {
+  library.Reset(LoadLibraryW(library_path));
+  if (!library) {
     return false;
   }
-  procedure_ = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_.Get(), kTickHookProcName)));
-  mapping_.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TickLog), kTickLogName));
-  if (procedure_ == nullptr || !mapping_) {
+  procedure = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library.Get(), kTickHookProcName)));
+  mapping.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TickLog), kTickLogName));
+  if (procedure == nullptr || !mapping) {
     return false;
   }
-  log_ = static_cast<TickLog*>(MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, sizeof(TickLog)));
-  if (log_ == nullptr) {
+  log = static_cast<TickLog*>(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, sizeof(TickLog)));
+  if (log == nullptr) {
     return false;
   }
   Clear();
@@ -28,7 +28,7 @@ bool MessageHook::Load(const wchar_t* library_path) {
 }
 
 void MessageHook::Clear() {
-  std::memset(log_, 0, sizeof(TickLog));
+  std::memset(log, 0, sizeof(TickLog));
 }
 
 bool MessageHook::Attach(HWND window) {
@@ -37,18 +37,18 @@ bool MessageHook::Attach(HWND window) {
   if (thread_id == 0) {
     return false;
   }
-  hook_ = SetWindowsHookExW(WH_GETMESSAGE, procedure_, library_.Get(), thread_id);
-  return hook_ != nullptr;
+  hook = SetWindowsHookExW(WH_GETMESSAGE, procedure, library.Get(), thread_id);
+  return hook != nullptr;
 }
 
 void MessageHook::Detach() {
-  if (hook_ != nullptr) {
-    UnhookWindowsHookEx(hook_);
-    hook_ = nullptr;
+  if (hook != nullptr) {
+    UnhookWindowsHookEx(hook);
+    hook = nullptr;
   }
 }
 
 LONG MessageHook::size() const {
-  LONG count = log_->count;
+  LONG count = log->count;
   return count < kTickLogCapacity ? count : kTickLogCapacity;
 }

@@ -25,15 +25,15 @@ class MessageHook {
   void Detach();
 
   // The stored entries, oldest first, and how many there are.
-  const LoggedMessage* entries() const { return log_->entries; }
+  const LoggedMessage* entries() const { return log->entries; }
   LONG size() const;
 
  private:
-  UniqueModule library_;
-  HOOKPROC procedure_ = nullptr;
-  HHOOK hook_ = nullptr;
-  UniqueKernelHandle mapping_;
-  TickLog* log_ = nullptr;
+  UniqueModule library;
+  HOOKPROC procedure = nullptr;
+  HHOOK hook = nullptr;
+  UniqueKernelHandle mapping;
+  TickLog* log = nullptr;
 };
 
 #endif  // BENCHMARK_MESSAGE_HOOK_H_

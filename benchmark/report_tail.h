@@ -25,19 +25,19 @@ class ReportTail {
   // Signalled once something in the report's folder changed after the last Poll, so a wait
   // on it returns when there may be more to read. Null when the folder cannot be watched;
   // callers then poll.
-  HANDLE Changed() const { return changed_; }
+  HANDLE Changed() const { return changed; }
 
   // True when a complete line read so far contains `text`.
   bool HasLineContaining(std::string_view text) const;
 
-  const std::wstring& path() const { return path_; }
+  const std::wstring& path() const { return path; }
 
  private:
-  std::wstring path_;
-  HANDLE changed_ = nullptr;
-  std::string text_;  // complete lines only, each ending in '\n'
-  std::string partial_;
-  unsigned long long read_ = 0;
+  std::wstring path;
+  HANDLE changed = nullptr;
+  std::string text;  // complete lines only, each ending in '\n'
+  std::string partial;
+  unsigned long long read = 0;
 };
 
 #endif  // BENCHMARK_REPORT_TAIL_H_

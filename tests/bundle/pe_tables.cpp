@@ -16,11 +16,11 @@ constexpr uint16_t kPe32PlusMagic = 0x20B;
 // A file image with reads that fail rather than leave it.
 class Image {
  public:
-  explicit Image(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit Image(std::vector<uint8_t> bytes) : bytes(std::move(bytes)) {}
 
   bool Read(size_t offset, void* out, size_t size) const {
-    if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
-    std::memcpy(out, bytes_.data() + offset, size);
+    if (offset > bytes.size() || size > bytes.size() - offset) return false;
+    std::memcpy(out, bytes.data() + offset, size);
     return true;
   }
 
@@ -31,15 +31,15 @@ class Image {
 
   // The NUL-terminated string at |offset|.
   bool ReadString(size_t offset, std::string* out) const {
-    if (offset >= bytes_.size()) return false;
-    const void* end = std::memchr(bytes_.data() + offset, 0, bytes_.size() - offset);
+    if (offset >= bytes.size()) return false;
+    const void* end = std::memchr(bytes.data() + offset, 0, bytes.size() - offset);
     if (end == nullptr) return false;
-    out->assign(reinterpret_cast<const char*>(bytes_.data() + offset), static_cast<const char*>(end));
+    out->assign(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<const char*>(end));
     return true;
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes;
 };
 
 struct Section {
@@ -51,7 +51,7 @@ struct Section {
 
 class PeReader {
  public:
-  PeReader(const Image& image, std::string* error) : image_(image), error_(error) {}
+  PeReader(const Image& image, std::string* error) : image(image), error(error) {}
 
   bool Read(PeTables* tables) {
     return ReadHeaders() && ReadImports(&tables->imports) &&
@@ -60,37 +60,37 @@ class PeReader {
 
  private:
   bool Fail(const std::string& why) {
-    *error_ = why;
+    *error = why;
     return false;
   }
 
   bool ReadHeaders() {
     IMAGE_DOS_HEADER dos{};
-    if (!image_.Read(0, &dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return Fail("no MZ header");
+    if (!image.Read(0, &dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return Fail("no MZ header");
     size_t nt = static_cast<size_t>(dos.e_lfanew);
     uint32_t signature = 0;
     IMAGE_FILE_HEADER file{};
-    if (!image_.Read(nt, &signature) || signature != IMAGE_NT_SIGNATURE || !image_.Read(nt + 4, &file)) {
+    if (!image.Read(nt, &signature) || signature != IMAGE_NT_SIGNATURE || !image.Read(nt + 4, &file)) {
       return Fail("no PE header");
     }
     size_t optional = nt + 4 + sizeof(IMAGE_FILE_HEADER);
     uint16_t magic = 0;
-    if (!image_.Read(optional, &magic)) return Fail("no optional header");
-    pe32_plus_ = magic == kPe32PlusMagic;
-    if (!pe32_plus_ && magic != kPe32Magic) return Fail("unknown optional header");
-    size_t directory_count_offset = optional + (pe32_plus_ ? 108 : 92);
+    if (!image.Read(optional, &magic)) return Fail("no optional header");
+    pe32_plus = magic == kPe32PlusMagic;
+    if (!pe32_plus && magic != kPe32Magic) return Fail("unknown optional header");
+    size_t directory_count_offset = optional + (pe32_plus ? 108 : 92);
     uint32_t directory_count = 0;
-    if (!image_.Read(directory_count_offset, &directory_count)) return Fail("no data directories");
+    if (!image.Read(directory_count_offset, &directory_count)) return Fail("no data directories");
     for (uint32_t i = 0; i < directory_count && i < IMAGE_NUMBEROF_DIRECTORY_ENTRIES; ++i) {
-      if (!image_.Read(directory_count_offset + 4 + i * sizeof(IMAGE_DATA_DIRECTORY), &directories_[i])) {
+      if (!image.Read(directory_count_offset + 4 + i * sizeof(IMAGE_DATA_DIRECTORY), &directories[i])) {
         return Fail("data directories cut short");
       }
     }
     size_t section_table = optional + file.SizeOfOptionalHeader;
     for (uint16_t i = 0; i < file.NumberOfSections; ++i) {
       IMAGE_SECTION_HEADER header{};
-      if (!image_.Read(section_table + i * sizeof(IMAGE_SECTION_HEADER), &header)) return Fail("sections cut short");
-      sections_.push_back(
+      if (!image.Read(section_table + i * sizeof(IMAGE_SECTION_HEADER), &header)) return Fail("sections cut short");
+      sections.push_back(
           {header.VirtualAddress, header.Misc.VirtualSize, header.SizeOfRawData, header.PointerToRawData});
     }
     return true;
@@ -98,7 +98,7 @@ class PeReader {
 
   // The file offset of an address of the loaded image; false when no section holds it.
   bool OffsetOf(uint32_t rva, size_t* offset) const {
-    for (const Section& section : sections_) {
+    for (const Section& section : sections) {
       uint32_t size = section.virtual_size > section.raw_size ? section.virtual_size : section.raw_size;
       if (rva >= section.virtual_address && rva - section.virtual_address < size) {
         uint32_t within = rva - section.virtual_address;
@@ -111,17 +111,17 @@ class PeReader {
   }
 
   bool ReadImports(std::vector<PeImport>* imports) {
-    const IMAGE_DATA_DIRECTORY& directory = directories_[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& directory = directories[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (directory.VirtualAddress == 0) return true;
     size_t descriptors = 0;
     if (!OffsetOf(directory.VirtualAddress, &descriptors)) return Fail("import table outside the sections");
     for (size_t i = 0;; ++i) {
       IMAGE_IMPORT_DESCRIPTOR descriptor{};
-      if (!image_.Read(descriptors + i * sizeof(descriptor), &descriptor)) return Fail("import table cut short");
+      if (!image.Read(descriptors + i * sizeof(descriptor), &descriptor)) return Fail("import table cut short");
       if (descriptor.Name == 0 && descriptor.FirstThunk == 0) return true;
       size_t name_offset = 0;
       std::string library;
-      if (!OffsetOf(descriptor.Name, &name_offset) || !image_.ReadString(name_offset, &library)) {
+      if (!OffsetOf(descriptor.Name, &name_offset) || !image.ReadString(name_offset, &library)) {
         return Fail("unreadable imported library name");
       }
       uint32_t thunks_rva = descriptor.OriginalFirstThunk != 0 ? descriptor.OriginalFirstThunk : descriptor.FirstThunk;
@@ -132,11 +132,11 @@ class PeReader {
   bool ReadThunks(const std::string& library, uint32_t thunks_rva, std::vector<PeImport>* imports) {
     size_t thunks = 0;
     if (!OffsetOf(thunks_rva, &thunks)) return Fail("import names of " + library + " outside the sections");
-    size_t thunk_size = pe32_plus_ ? 8 : 4;
-    uint64_t ordinal_flag = pe32_plus_ ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32;
+    size_t thunk_size = pe32_plus ? 8 : 4;
+    uint64_t ordinal_flag = pe32_plus ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32;
     for (size_t i = 0;; ++i) {
       uint64_t thunk = 0;
-      if (!image_.Read(thunks + i * thunk_size, &thunk, thunk_size)) return Fail("import names of " + library + " cut short");
+      if (!image.Read(thunks + i * thunk_size, &thunk, thunk_size)) return Fail("import names of " + library + " cut short");
       if (thunk == 0) return true;
       PeImport import;
       import.library = library;
@@ -146,7 +146,7 @@ class PeReader {
         size_t hint_and_name = 0;
         // Two bytes of hint, then the name.
         if (!OffsetOf(static_cast<uint32_t>(thunk), &hint_and_name) ||
-            !image_.ReadString(hint_and_name + 2, &import.function)) {
+            !image.ReadString(hint_and_name + 2, &import.function)) {
           return Fail("unreadable import name from " + library);
         }
       }
@@ -155,11 +155,11 @@ class PeReader {
   }
 
   bool ReadExports(std::set<std::string>* names, std::set<uint16_t>* ordinals) {
-    const IMAGE_DATA_DIRECTORY& directory = directories_[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& directory = directories[IMAGE_DIRECTORY_ENTRY_EXPORT];
     if (directory.VirtualAddress == 0) return true;
     size_t table = 0;
     IMAGE_EXPORT_DIRECTORY exports{};
-    if (!OffsetOf(directory.VirtualAddress, &table) || !image_.Read(table, &exports)) {
+    if (!OffsetOf(directory.VirtualAddress, &table) || !image.Read(table, &exports)) {
       return Fail("unreadable export table");
     }
     size_t functions = 0;
@@ -168,7 +168,7 @@ class PeReader {
     }
     for (uint32_t i = 0; i < exports.NumberOfFunctions; ++i) {
       uint32_t address = 0;
-      if (!image_.Read(functions + i * 4, &address)) return Fail("export addresses cut short");
+      if (!image.Read(functions + i * 4, &address)) return Fail("export addresses cut short");
       if (address != 0) ordinals->insert(static_cast<uint16_t>(exports.Base + i));
     }
     size_t name_pointers = 0;
@@ -179,8 +179,8 @@ class PeReader {
       uint32_t name_rva = 0;
       size_t name_offset = 0;
       std::string name;
-      if (!image_.Read(name_pointers + i * 4, &name_rva) || !OffsetOf(name_rva, &name_offset) ||
-          !image_.ReadString(name_offset, &name)) {
+      if (!image.Read(name_pointers + i * 4, &name_rva) || !OffsetOf(name_rva, &name_offset) ||
+          !image.ReadString(name_offset, &name)) {
         return Fail("unreadable export name");
       }
       names->insert(name);
@@ -188,11 +188,11 @@ class PeReader {
     return true;
   }
 
-  const Image& image_;
-  std::string* error_;
-  bool pe32_plus_ = false;
-  IMAGE_DATA_DIRECTORY directories_[IMAGE_NUMBEROF_DIRECTORY_ENTRIES] = {};
-  std::vector<Section> sections_;
+  const Image& image;
+  std::string* error;
+  bool pe32_plus = false;
+  IMAGE_DATA_DIRECTORY directories[IMAGE_NUMBEROF_DIRECTORY_ENTRIES] = {};
+  std::vector<Section> sections;
 };
 
 }  // namespace

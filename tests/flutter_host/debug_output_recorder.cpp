@@ -19,11 +19,11 @@ LONG CALLBACK RecordDebugOutput(EXCEPTION_POINTERS* exception) {
 
 DebugOutputRecorder::DebugOutputRecorder() {
   recorded_texts.clear();
-  handler_ = AddVectoredExceptionHandler(1, RecordDebugOutput);
+  handler = AddVectoredExceptionHandler(1, RecordDebugOutput);
 }
 
 DebugOutputRecorder::~DebugOutputRecorder() {
-  if (handler_ != nullptr) RemoveVectoredExceptionHandler(handler_);
+  if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
 }
 
 const std::vector<std::string>& DebugOutputRecorder::Texts() const { return recorded_texts; }

@@ -20,7 +20,7 @@ class DebugOutputRecorder {
   const std::vector<std::string>& Texts() const;
 
  private:
-  void* handler_ = nullptr;
+  void* handler = nullptr;
 };
 
 #endif  // TESTS_FLUTTER_HOST_DEBUG_OUTPUT_RECORDER_H_

@@ -61,7 +61,7 @@ class Install {
   // name and the report, or overrides them.
   Launched Launch(const std::vector<std::wstring>& arguments,
                   const std::vector<std::pair<std::wstring, std::wstring>>& more_environment = {}) {
-    UiReport report(bundle.PathOf(L"ui-report-" + std::to_wstring(launches_++) + L".txt"));
+    UiReport report(bundle.PathOf(L"ui-report-" + std::to_wstring(launches++) + L".txt"));
     ProcessOptions options;
     options.program = bundle.Executable();
     options.arguments = arguments;
@@ -96,7 +96,7 @@ class Install {
   std::wstring name;
 
  private:
-  int launches_ = 0;
+  int launches = 0;
 };
 
 std::string JoinLines(const std::vector<std::string>& lines) {

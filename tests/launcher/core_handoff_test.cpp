@@ -58,15 +58,15 @@ struct HandoffCase {
 class CoreHandoffTest : public ::testing::TestWithParam<HandoffCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(log_folder_.Ok());
+    ASSERT_TRUE(log_folder.Ok());
     for (const wchar_t* variable : kCoreVariables) SetEnvironmentVariableW(variable, nullptr);
-    SetEnvironmentVariableW(kCoreLogVariable, log_folder_.PathOf(L"core.log").c_str());
+    SetEnvironmentVariableW(kCoreLogVariable, log_folder.PathOf(L"core.log").c_str());
   }
 
   // The log lines with every address replaced by <array>, after checking that all the
   // addresses in it are one and the same: what free_c_args got is what was handed out.
   std::vector<std::string> NormalisedLog() const {
-    std::vector<std::string> lines = ReadFileLines(log_folder_.PathOf(L"core.log"));
+    std::vector<std::string> lines = ReadFileLines(log_folder.PathOf(L"core.log"));
     const std::regex address("0x[0-9a-f]+");
     std::set<std::string> addresses;
     for (std::string& line : lines) {
@@ -80,7 +80,7 @@ class CoreHandoffTest : public ::testing::TestWithParam<HandoffCase> {
     return lines;
   }
 
-  TempFolder log_folder_;
+  TempFolder log_folder;
 };
 
 TEST_P(CoreHandoffTest, HandsOffInOrderAndPassesOnWhatTheCoreAnswered) {

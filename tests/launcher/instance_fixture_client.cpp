@@ -29,9 +29,9 @@ std::wstring UniqueName(const std::wstring& suffix) {
   return Utf8ToWide(name) + L"." + std::to_wstring(GetCurrentProcessId()) + suffix;
 }
 
-RecordingFixture::RecordingFixture() : record_path_(folder.PathOf(L"record.txt")) {}
+RecordingFixture::RecordingFixture() : record_path(folder.PathOf(L"record.txt")) {}
 
-std::vector<std::string> RecordingFixture::Lines() const { return ReadFileLines(record_path_); }
+std::vector<std::string> RecordingFixture::Lines() const { return ReadFileLines(record_path); }
 
 bool RecordingFixture::WaitForLine(const std::string& line, unsigned timeout_ms) const {
   return WaitUntil(
@@ -44,16 +44,16 @@ bool RecordingFixture::WaitForLine(const std::string& line, unsigned timeout_ms)
 
 HWND RecordingFixture::StartWindow(const std::wstring& title, const std::wstring& program,
                                    const std::wstring& how) {
-  process_ = std::make_unique<ChildProcess>(
-      InstanceFixtureOptions(program, {L"window", title, record_path_, how}));
-  if (!process_->Started()) return nullptr;
-  const DWORD process_id = process_->ProcessId();
+  process = std::make_unique<ChildProcess>(
+      InstanceFixtureOptions(program, {L"window", title, record_path, how}));
+  if (!process->Started()) return nullptr;
+  const DWORD process_id = process->ProcessId();
   HWND window = nullptr;
   WaitUntil(
       [&] {
         std::vector<HWND> found = FindTopLevelWindows(WindowClassName(), title.c_str(), process_id);
         window = found.empty() ? nullptr : found.front();
-        return window != nullptr || !process_->IsRunning();
+        return window != nullptr || !process->IsRunning();
       },
       std::chrono::milliseconds(10000));
   return window;
@@ -61,9 +61,9 @@ HWND RecordingFixture::StartWindow(const std::wstring& title, const std::wstring
 
 bool RecordingFixture::StartLockHolder(const std::wstring& application_name,
                                        const std::wstring& how) {
-  process_ = std::make_unique<ChildProcess>(InstanceFixtureOptions(
-      InstanceFixtureProgram(), {L"hold-lock", application_name, record_path_, how}));
-  return process_->Started();
+  process = std::make_unique<ChildProcess>(InstanceFixtureOptions(
+      InstanceFixtureProgram(), {L"hold-lock", application_name, record_path, how}));
+  return process->Started();
 }
 
 bool RecordingFixture::StartHoldingLock(const std::wstring& application_name,

@@ -30,7 +30,7 @@ class RecordingFixture {
   RecordingFixture();
 
   // Path of the record file; the helper appends one line per event to it.
-  const std::wstring& RecordPath() const { return record_path_; }
+  const std::wstring& RecordPath() const { return record_path; }
   // The record's lines so far.
   std::vector<std::string> Lines() const;
   // Waits up to timeout_ms until line appears in the record.
@@ -48,13 +48,13 @@ class RecordingFixture {
   bool StartHoldingLock(const std::wstring& application_name, const std::wstring& how);
 
   // The running helper process, if one was started.
-  ChildProcess* Process() const { return process_.get(); }
+  ChildProcess* Process() const { return process.get(); }
 
   TempFolder folder;
 
  private:
-  std::wstring record_path_;
-  std::unique_ptr<ChildProcess> process_;
+  std::wstring record_path;
+  std::unique_ptr<ChildProcess> process;
 };
 
 #endif  // TESTS_LAUNCHER_INSTANCE_FIXTURE_CLIENT_H_

@@ -22,24 +22,24 @@ const WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    executable_ = BuiltBundleFolder() + L"\\quillmor.exe";
-    module_.Reset(LoadLibraryExW(executable_.c_str(), nullptr,
+    executable = BuiltBundleFolder() + L"\\quillmor.exe";
+    loaded_module.Reset(LoadLibraryExW(executable.c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    ASSERT_TRUE(module_) << "cannot open " << WideToUtf8Text(executable_);
+    ASSERT_TRUE(loaded_module) << "cannot open " << WideToUtf8Text(executable);
   }
 
   // The bytes of the resource in US English; empty if there is none.
   std::vector<uint8_t> Resource(const wchar_t* type, WORD id) const {
-    HRSRC found = FindResourceExW(module_.Get(), type, MAKEINTRESOURCEW(id), kUsEnglish);
+    HRSRC found = FindResourceExW(loaded_module.Get(), type, MAKEINTRESOURCEW(id), kUsEnglish);
     if (found == nullptr) return {};
-    HGLOBAL loaded = LoadResource(module_.Get(), found);
+    HGLOBAL loaded = LoadResource(loaded_module.Get(), found);
     const auto* bytes = static_cast<const uint8_t*>(LockResource(loaded));
     return bytes == nullptr ? std::vector<uint8_t>{}
-                            : std::vector<uint8_t>(bytes, bytes + SizeofResource(module_.Get(), found));
+                            : std::vector<uint8_t>(bytes, bytes + SizeofResource(loaded_module.Get(), found));
   }
 
-  std::wstring executable_;
-  UniqueModule module_;
+  std::wstring executable;
+  UniqueModule loaded_module;
 };
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages) {
@@ -66,7 +66,7 @@ class ResourceLanguageTest : public ResourcesTest, public ::testing::WithParamIn
 // shows which one the resource really has.
 TEST_P(ResourceLanguageTest, IsInUsEnglishOnly) {
   std::vector<WORD> languages;
-  EnumResourceLanguagesW(module_.Get(), GetParam().type, MAKEINTRESOURCEW(GetParam().id), &CollectLanguage,
+  EnumResourceLanguagesW(loaded_module.Get(), GetParam().type, MAKEINTRESOURCEW(GetParam().id), &CollectLanguage,
                          reinterpret_cast<LONG_PTR>(&languages));
   EXPECT_THAT(languages, ::testing::ElementsAre(kUsEnglish));
 }
@@ -187,10 +187,10 @@ VersionNode ParseVersionNode(const uint8_t* block, size_t offset, size_t* end) {
 TEST_F(ResourcesTest, VersionBlockCarriesFixedInfoStringTableAndTranslation) {
   ASSERT_FALSE(Resource(RT_VERSION, 1).empty()) << "no version block in US English";
   DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(executable_.c_str(), &ignored);
+  DWORD size = GetFileVersionInfoSizeW(executable.c_str(), &ignored);
   ASSERT_GT(size, 0u);
   std::vector<uint8_t> block(size);
-  ASSERT_TRUE(GetFileVersionInfoW(executable_.c_str(), 0, size, block.data()));
+  ASSERT_TRUE(GetFileVersionInfoW(executable.c_str(), 0, size, block.data()));
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixed_size = 0;

@@ -56,11 +56,11 @@ class OwnWindow {
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = class_name;
     RegisterClassExW(&window_class);  // a second window reuses the class
-    window_ = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+    window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                               nullptr, nullptr, window_class.hInstance, nullptr);
   }
-  ~OwnWindow() { DestroyWindow(window_); }
-  HWND Handle() const { return window_; }
+  ~OwnWindow() { DestroyWindow(window); }
+  HWND Handle() const { return window; }
 
   static int copydata_received;
 
@@ -73,7 +73,7 @@ class OwnWindow {
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 
-  HWND window_ = nullptr;
+  HWND window = nullptr;
 };
 
 int OwnWindow::copydata_received = 0;

@@ -18,16 +18,16 @@ SuspendedProcess::SuspendedProcess(DWORD process_id) {
       CloseHandle(thread);
       continue;
     }
-    threads_.push_back(thread);
+    threads.push_back(thread);
   }
 }
 
 SuspendedProcess::~SuspendedProcess() { Resume(); }
 
 void SuspendedProcess::Resume() {
-  for (HANDLE thread : threads_) {
+  for (HANDLE thread : threads) {
     ResumeThread(thread);
     CloseHandle(thread);
   }
-  threads_.clear();
+  threads.clear();
 }

@@ -17,12 +17,12 @@ class SuspendedProcess {
   SuspendedProcess& operator=(const SuspendedProcess&) = delete;
 
   // True when at least one thread was suspended.
-  bool Ok() const { return !threads_.empty(); }
+  bool Ok() const { return !threads.empty(); }
   // Resumes the threads now; the destructor then does nothing.
   void Resume();
 
  private:
-  std::vector<HANDLE> threads_;
+  std::vector<HANDLE> threads;
 };
 
 #endif  // TESTS_LAUNCHER_SUSPENDED_PROCESS_H_

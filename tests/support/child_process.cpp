@@ -138,52 +138,52 @@ ChildProcess::ChildProcess(const ProcessOptions& options) {
   }
   // In a job of its own, so that Kill also ends what the child started, which would
   // otherwise keep the pipes open.
-  job_ = CreateJobObjectW(nullptr, nullptr);
-  if (job_ != nullptr) AssignProcessToJobObject(job_, info.hProcess);
+  job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) AssignProcessToJobObject(job, info.hProcess);
   ResumeThread(info.hThread);
   CloseHandle(info.hThread);
-  process_ = info.hProcess;
-  process_id_ = info.dwProcessId;
-  output_reader_ = std::thread(ReadAll, output_read, &output_);
-  error_reader_ = std::thread(ReadAll, error_read, &error_);
+  process = info.hProcess;
+  process_id = info.dwProcessId;
+  output_reader = std::thread(ReadAll, output_read, &output);
+  error_reader = std::thread(ReadAll, error_read, &error);
 }
 
 ChildProcess::~ChildProcess() {
-  if (process_ == nullptr) return;
-  if (!waited_) {
+  if (process == nullptr) return;
+  if (!waited) {
     Kill();
     Wait(std::chrono::milliseconds(5000));
   }
-  CloseHandle(process_);
-  if (job_ != nullptr) CloseHandle(job_);
+  CloseHandle(process);
+  if (job != nullptr) CloseHandle(job);
 }
 
 bool ChildProcess::IsRunning() const {
-  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+  return process != nullptr && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
 ProcessResult ChildProcess::Wait(std::chrono::milliseconds timeout) {
   ProcessResult result;
-  if (process_ == nullptr || waited_) return result;
-  waited_ = true;
+  if (process == nullptr || waited) return result;
+  waited = true;
   result.started = true;
-  if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
+  if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_TIMEOUT) {
     result.timed_out = true;
     Kill();
-    WaitForSingleObject(process_, INFINITE);
+    WaitForSingleObject(process, INFINITE);
   }
-  GetExitCodeProcess(process_, &result.exit_code);
-  if (output_reader_.joinable()) output_reader_.join();
-  if (error_reader_.joinable()) error_reader_.join();
-  result.standard_output = std::move(output_);
-  result.standard_error = std::move(error_);
+  GetExitCodeProcess(process, &result.exit_code);
+  if (output_reader.joinable()) output_reader.join();
+  if (error_reader.joinable()) error_reader.join();
+  result.standard_output = std::move(output);
+  result.standard_error = std::move(error);
   return result;
 }
 
 void ChildProcess::Kill() {
-  if (process_ == nullptr) return;
-  if (job_ != nullptr) TerminateJobObject(job_, 9);
-  TerminateProcess(process_, 9);
+  if (process == nullptr) return;
+  if (job != nullptr) TerminateJobObject(job, 9);
+  TerminateProcess(process, 9);
 }
 
 ProcessResult RunProcess(const ProcessOptions& options, std::chrono::milliseconds timeout) {

@@ -53,10 +53,10 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Started() const { return process_ != nullptr; }
-  DWORD ProcessId() const { return process_id_; }
+  bool Started() const { return process != nullptr; }
+  DWORD ProcessId() const { return process_id; }
   // The process handle, borrowed (null if not started).
-  HANDLE Handle() const { return process_; }
+  HANDLE Handle() const { return process; }
   bool IsRunning() const;
 
   // Waits up to timeout for the process to end (killing it after that), then for its
@@ -68,14 +68,14 @@ class ChildProcess {
   void Kill();
 
  private:
-  HANDLE process_ = nullptr;
-  HANDLE job_ = nullptr;
-  DWORD process_id_ = 0;
-  bool waited_ = false;
-  std::string output_;
-  std::string error_;
-  std::thread output_reader_;
-  std::thread error_reader_;
+  HANDLE process = nullptr;
+  HANDLE job = nullptr;
+  DWORD process_id = 0;
+  bool waited = false;
+  std::string output;
+  std::string error;
+  std::thread output_reader;
+  std::thread error_reader;
 };
 
 // Starts the process and waits for it: ChildProcess(options).Wait(timeout).

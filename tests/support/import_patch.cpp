@@ -37,12 +37,12 @@ void WriteSlot(void** slot, void* value) {
 }  // namespace
 
 ImportPatch::ImportPatch(const char* library, const char* function, void* replacement) {
-  slot_ = FindImportSlot(library, function);
-  if (slot_ == nullptr) return;
-  original_ = *slot_;
-  WriteSlot(slot_, replacement);
+  slot = FindImportSlot(library, function);
+  if (slot == nullptr) return;
+  original = *slot;
+  WriteSlot(slot, replacement);
 }
 
 ImportPatch::~ImportPatch() {
-  if (slot_ != nullptr) WriteSlot(slot_, original_);
+  if (slot != nullptr) WriteSlot(slot, original);
 }

@@ -16,14 +16,14 @@ class ImportPatch {
   ImportPatch& operator=(const ImportPatch&) = delete;
 
   // False when this executable does not import the function.
-  bool Ok() const { return slot_ != nullptr; }
+  bool Ok() const { return slot != nullptr; }
 
   // The function that the import pointed at before.
-  void* Original() const { return original_; }
+  void* Original() const { return original; }
 
  private:
-  void** slot_ = nullptr;
-  void* original_ = nullptr;
+  void** slot = nullptr;
+  void* original = nullptr;
 };
 
 #endif  // TESTS_SUPPORT_IMPORT_PATCH_H_

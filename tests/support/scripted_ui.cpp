@@ -48,7 +48,7 @@ bool ReplaceUiScript(const TempBundle& bundle, const std::string& script) {
 }
 
 std::vector<std::string> UiReport::Lines() const {
-  return ReadFileLines(path_);
+  return ReadFileLines(path);
 }
 
 std::vector<std::string> UiReport::EngineLines(int engine) const {

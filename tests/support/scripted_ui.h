@@ -33,15 +33,15 @@ void PumpMessagesFor(std::chrono::milliseconds duration);
 class UiReport {
  public:
   // The report at `path`, which need not exist yet.
-  explicit UiReport(std::wstring path) : path_(std::move(path)) {}
+  explicit UiReport(std::wstring path) : path(std::move(path)) {}
 
   // The report file "ui-report.txt" inside `folder`.
   explicit UiReport(const TempFolder& folder) : UiReport(folder.PathOf(L"ui-report.txt")) {}
 
-  const std::wstring& Path() const { return path_; }
+  const std::wstring& Path() const { return path; }
 
   // For ProcessOptions::set_environment: makes a child process write this report.
-  std::pair<std::wstring, std::wstring> Environment() const { return {kUiReportVariable, path_}; }
+  std::pair<std::wstring, std::wstring> Environment() const { return {kUiReportVariable, path}; }
 
   // Every line so far; none before the file exists.
   std::vector<std::string> Lines() const;
@@ -61,7 +61,7 @@ class UiReport {
   bool WaitFor(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  std::wstring path_;
+  std::wstring path;
 };
 
 // Makes the engine and plugins of this process write `report` while the object lives.

@@ -95,25 +95,25 @@ std::wstring FixturePath(const std::wstring& file_name) {
   return FixturesFolder() + L"\\" + file_name;
 }
 
-TempFolder::TempFolder() : path_(CreateUniqueTempFolder()) {}
+TempFolder::TempFolder() : path(CreateUniqueTempFolder()) {}
 
 TempFolder::~TempFolder() {
-  if (!path_.empty()) RemoveTree(path_);
+  if (!path.empty()) RemoveTree(path);
 }
 
 std::wstring TempFolder::PathOf(const std::wstring& relative) const {
-  return path_ + L"\\" + relative;
+  return path + L"\\" + relative;
 }
 
 bool TempFolder::WriteFile(const std::wstring& relative, const std::string& content) const {
-  std::wstring path = PathOf(relative);
-  return Ok() && EnsureParentFolders(path) && WriteFileBytes(path, content);
+  const std::wstring file = PathOf(relative);
+  return Ok() && EnsureParentFolders(file) && WriteFileBytes(file, content);
 }
 
 bool TempFolder::CopyFileIn(const std::wstring& source, const std::wstring& relative) const {
-  std::wstring path = PathOf(relative);
-  return Ok() && EnsureParentFolders(path) && RemoveTree(path) &&
-         CopyFileW(source.c_str(), path.c_str(), FALSE) != 0;
+  const std::wstring file = PathOf(relative);
+  return Ok() && EnsureParentFolders(file) && RemoveTree(file) &&
+         CopyFileW(source.c_str(), file.c_str(), FALSE) != 0;
 }
 
 bool TempFolder::Remove(const std::wstring& relative) const {
@@ -123,7 +123,7 @@ bool TempFolder::Remove(const std::wstring& relative) const {
 TempBundle::TempBundle() {
   if (Ok() && !CopyTree(BuiltBundleFolder(), Path())) {
     RemoveTree(Path());
-    path_.clear();
+    path.clear();
   }
 }
 

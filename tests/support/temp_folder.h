@@ -27,10 +27,10 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  bool Ok() const { return !path_.empty(); }
+  bool Ok() const { return !path.empty(); }
 
   // The folder's absolute Windows path, without a trailing backslash.
-  const std::wstring& Path() const { return path_; }
+  const std::wstring& Path() const { return path; }
 
   // The absolute path of relative (a file or folder name, or a path with backslashes)
   // inside the folder; nothing needs to exist.
@@ -49,7 +49,7 @@ class TempFolder {
   bool Remove(const std::wstring& relative) const;
 
  protected:
-  std::wstring path_;  // empty when the folder could not be made
+  std::wstring path;  // empty when the folder could not be made
 };
 
 // A complete private copy of the built bundle (QUILLMOR_TEST_BUNDLE_DIR): the executable,
