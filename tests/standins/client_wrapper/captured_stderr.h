@@ -10,18 +10,18 @@ namespace testing_support {
 
 class CapturedStderr {
  public:
-  CapturedStderr() : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-  ~CapturedStderr() { std::cerr.rdbuf(previous_); }
+  CapturedStderr() : previous(std::cerr.rdbuf(buffer.rdbuf())) {}
+  ~CapturedStderr() { std::cerr.rdbuf(previous); }
 
   CapturedStderr(const CapturedStderr&) = delete;
   CapturedStderr& operator=(const CapturedStderr&) = delete;
 
   // Everything written so far.
-  std::string text() const { return buffer_.str(); }
+  std::string text() const { return buffer.str(); }
 
  private:
-  std::ostringstream buffer_;
-  std::streambuf* previous_;
+  std::ostringstream buffer;
+  std::streambuf* previous;
 };
 
 }  // namespace testing_support

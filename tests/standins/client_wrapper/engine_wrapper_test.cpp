@@ -42,24 +42,24 @@ constexpr char kRegistrarRefused[] =
 
 class EngineWrapperTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
+  void SetUp() override { ASSERT_TRUE(folder.Ok()); }
 
   // A project of the case's own data folder running script.
   DartProject Project(const std::string& script, std::vector<std::string> arguments = {}) {
-    EXPECT_TRUE(WriteUiData(folder_, L"data", script));
-    DartProject project(folder_.PathOf(L"data"));
+    EXPECT_TRUE(WriteUiData(folder, L"data", script));
+    DartProject project(folder.PathOf(L"data"));
     project.set_dart_entrypoint_arguments(std::move(arguments));
     return project;
   }
 
   bool PumpUntilReported(int engine, const std::string& what) {
     std::string line = "engine " + std::to_string(engine) + " " + what;
-    return PumpMessagesUntil([&] { return report_.Has(line); }, 5s);
+    return PumpMessagesUntil([&] { return report.Has(line); }, 5s);
   }
 
-  TempFolder folder_;
-  UiReport report_{folder_};
-  ScopedUiReport report_scope_{report_};
+  TempFolder folder;
+  UiReport report{folder};
+  ScopedUiReport report_scope{report};
 };
 
 TEST_F(EngineWrapperTest, ViewControllerRunsTheProjectWithItsEntrypointAndArguments) {
@@ -82,9 +82,9 @@ TEST_F(EngineWrapperTest, ViewControllerRunsTheProjectWithItsEntrypointAndArgume
     ASSERT_TRUE(controller.view());
     EXPECT_TRUE(IsWindow(controller.view()->GetNativeWindow()));
     EXPECT_EQ(controller.view_id(), 0);
-    int engine = report_.NewestEngine();
-    EXPECT_THAT(report_.EngineLines(engine), testing::Contains(c.run_line));
-    EXPECT_EQ(report_.EntrypointArguments(engine), c.arguments);
+    int engine = report.NewestEngine();
+    EXPECT_THAT(report.EngineLines(engine), testing::Contains(c.run_line));
+    EXPECT_EQ(report.EntrypointArguments(engine), c.arguments);
     // The stand-in engine handles no external window's messages.
     EXPECT_FALSE(controller.engine()->ProcessExternalWindowMessage(GetDesktopWindow(), WM_ACTIVATE, WA_ACTIVE, 0));
   }
@@ -93,7 +93,7 @@ TEST_F(EngineWrapperTest, ViewControllerRunsTheProjectWithItsEntrypointAndArgume
 TEST_F(EngineWrapperTest, FailedViewControllerHasNoViewAndAnEngineThatIsGone) {
   CapturedStderr stderr_text;
   // No data folder at all: the embedding refuses the engine.
-  FlutterViewController controller(320, 240, DartProject(folder_.PathOf(L"missing")));
+  FlutterViewController controller(320, 240, DartProject(folder.PathOf(L"missing")));
   EXPECT_FALSE(controller.view());
   ASSERT_TRUE(controller.engine());
   EXPECT_EQ(stderr_text.text(), "Failed to create view controller.\n");
@@ -110,7 +110,7 @@ TEST_F(EngineWrapperTest, RegistrarsComeOnlyFromARunningEngine) {
   // The embedding refuses a registrar before the engine runs.
   EXPECT_EQ(engine.GetRegistrarForPlugin("DesktopDropPlugin"), nullptr);
   ASSERT_TRUE(engine.Run());
-  EXPECT_THAT(report_.EngineLines(report_.NewestEngine()), testing::Contains("registrar-refused DesktopDropPlugin"));
+  EXPECT_THAT(report.EngineLines(report.NewestEngine()), testing::Contains("registrar-refused DesktopDropPlugin"));
   EXPECT_NE(engine.GetRegistrarForPlugin("DesktopDropPlugin"), nullptr);
   {
     CapturedStderr stderr_text;
@@ -136,9 +136,9 @@ TEST_F(EngineWrapperTest, CallsFromTheUiAreAnsweredThroughTheEngineMessenger) {
       result->Error("failed", "as asked");
     }
   });
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
   ASSERT_TRUE(PumpUntilReported(engine, "script-done"));
-  EXPECT_THAT(report_.EngineLines(engine),
+  EXPECT_THAT(report.EngineLines(engine),
               IsSupersetOf({"reply test/wrapper add success 3", "reply test/wrapper fail error \"failed\" \"as asked\" null"}));
 }
 
@@ -156,10 +156,10 @@ TEST_F(EngineWrapperTest, AReplyIsSentOnceWhicheverCopyAnswers) {
         reply(answer->data(), answer->size());
       });
   CapturedStderr stderr_text;
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
   ASSERT_TRUE(PumpUntilReported(engine, "script-done"));
-  EXPECT_THAT(report_.EngineLines(engine), testing::Contains("reply test/raw ping success \"first\""));
-  EXPECT_THAT(report_.EngineLines(engine), testing::Not(testing::Contains("reply test/raw ping success \"second\"")));
+  EXPECT_THAT(report.EngineLines(engine), testing::Contains("reply test/raw ping success \"first\""));
+  EXPECT_THAT(report.EngineLines(engine), testing::Not(testing::Contains("reply test/raw ping success \"second\"")));
   EXPECT_EQ(stderr_text.text(), "Error: Response can be set only once. Ignoring duplicate response.\n");
 }
 
@@ -212,11 +212,11 @@ TEST_F(EngineWrapperTest, AReplyGivenAfterTheEngineIsGoneIsDropped) {
 // Records its own end.
 class TrackedPlugin : public Plugin {
  public:
-  explicit TrackedPlugin(bool* destroyed) : destroyed_(destroyed) {}
-  ~TrackedPlugin() override { *destroyed_ = true; }
+  explicit TrackedPlugin(bool* destroyed) : destroyed(destroyed) {}
+  ~TrackedPlugin() override { *destroyed = true; }
 
  private:
-  bool* destroyed_;
+  bool* destroyed;
 };
 
 TEST_F(EngineWrapperTest, ManagerKeepsOneRegistrarPerEngineRegistrarUntilTheEngineGoes) {

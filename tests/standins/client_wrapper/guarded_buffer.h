@@ -16,12 +16,12 @@ class GuardedBuffer {
   static constexpr size_t kCapacity = 64 * 1024;
 
   GuardedBuffer() {
-    memory_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, kCapacity + kGuardSize, MEM_RESERVE | MEM_COMMIT,
+    memory = static_cast<uint8_t*>(VirtualAlloc(nullptr, kCapacity + kGuardSize, MEM_RESERVE | MEM_COMMIT,
                                                  PAGE_READWRITE));
     DWORD previous;
-    VirtualProtect(memory_ + kCapacity, kGuardSize, PAGE_NOACCESS, &previous);
+    VirtualProtect(memory + kCapacity, kGuardSize, PAGE_NOACCESS, &previous);
   }
-  ~GuardedBuffer() { VirtualFree(memory_, 0, MEM_RELEASE); }
+  ~GuardedBuffer() { VirtualFree(memory, 0, MEM_RELEASE); }
 
   GuardedBuffer(const GuardedBuffer&) = delete;
   GuardedBuffer& operator=(const GuardedBuffer&) = delete;
@@ -29,14 +29,14 @@ class GuardedBuffer {
   // A copy of bytes (at most kCapacity) that ends where the guard page begins; valid
   // until the next call.
   const uint8_t* Place(const std::vector<uint8_t>& bytes) {
-    uint8_t* start = memory_ + kCapacity - bytes.size();
+    uint8_t* start = memory + kCapacity - bytes.size();
     std::copy(bytes.begin(), bytes.end(), start);
     return start;
   }
 
  private:
   static constexpr size_t kGuardSize = 4096;
-  uint8_t* memory_;
+  uint8_t* memory;
 };
 
 }  // namespace testing_support

@@ -74,15 +74,15 @@ class MethodChannelTest : public testing::Test {
   // Delivers a call of method with arguments; the handler's answer lands in replies.
   void DeliverCall(const std::string& method, EncodableValue arguments) {
     MethodCall<> call(method, std::make_unique<EncodableValue>(std::move(arguments)));
-    messenger_.Deliver(kChannel, *Codec().EncodeMethodCall(call));
+    messenger.Deliver(kChannel, *Codec().EncodeMethodCall(call));
   }
 
   void SetHandler(MethodCallHandler<EncodableValue> handler) {
-    MethodChannel<> channel(&messenger_, kChannel, &Codec());
+    MethodChannel<> channel(&messenger, kChannel, &Codec());
     channel.SetMethodCallHandler(std::move(handler));
   }
 
-  FakeMessenger messenger_;
+  FakeMessenger messenger;
 };
 
 TEST_F(MethodChannelTest, CallReachesTheHandlerAndItsAnswerComesBackEncoded) {
@@ -101,8 +101,8 @@ TEST_F(MethodChannelTest, CallReachesTheHandlerAndItsAnswerComesBackEncoded) {
   EXPECT_EQ(seen_method, "bumpMouse");
   EXPECT_EQ(seen_arguments, arguments);
   EncodableValue success(true);
-  ASSERT_EQ(messenger_.replies.size(), 1u);
-  EXPECT_EQ(messenger_.replies[0], *Codec().EncodeSuccessEnvelope(&success));
+  ASSERT_EQ(messenger.replies.size(), 1u);
+  EXPECT_EQ(messenger.replies[0], *Codec().EncodeSuccessEnvelope(&success));
 }
 
 TEST_F(MethodChannelTest, EachKindOfAnswerIsSentAsItsEnvelope) {
@@ -121,12 +121,12 @@ TEST_F(MethodChannelTest, EachKindOfAnswerIsSentAsItsEnvelope) {
       {"not implemented", [](MethodResult<>& r) { r.NotImplemented(); }, Bytes{}},
   };
   for (const Case& c : cases) {
-    messenger_.replies.clear();
+    messenger.replies.clear();
     SetHandler([&](const MethodCall<>&, std::unique_ptr<MethodResult<>> result) { c.answer(*result); });
     CapturedStderr stderr_text;
     DeliverCall("anything", EncodableValue());
-    ASSERT_EQ(messenger_.replies.size(), 1u) << c.name;
-    EXPECT_EQ(messenger_.replies[0], c.reply) << c.name;
+    ASSERT_EQ(messenger.replies.size(), 1u) << c.name;
+    EXPECT_EQ(messenger.replies[0], c.reply) << c.name;
     EXPECT_EQ(stderr_text.text(), "") << c.name;
   }
 }
@@ -141,7 +141,7 @@ TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts) {
       {"then not implemented", [](MethodResult<>& r) { r.NotImplemented(); }},
   };
   for (const Case& c : cases) {
-    messenger_.replies.clear();
+    messenger.replies.clear();
     SetHandler([&](const MethodCall<>&, std::unique_ptr<MethodResult<>> result) {
       result->Success(EncodableValue(true));
       c.second_answer(*result);
@@ -149,8 +149,8 @@ TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts) {
     CapturedStderr stderr_text;
     DeliverCall("m", EncodableValue());
     EncodableValue first(true);
-    ASSERT_EQ(messenger_.replies.size(), 1u) << c.name;
-    EXPECT_EQ(messenger_.replies[0], *Codec().EncodeSuccessEnvelope(&first)) << c.name;
+    ASSERT_EQ(messenger.replies.size(), 1u) << c.name;
+    EXPECT_EQ(messenger.replies[0], *Codec().EncodeSuccessEnvelope(&first)) << c.name;
     EXPECT_EQ(stderr_text.text(), kDuplicateResult) << c.name;
   }
 }
@@ -159,7 +159,7 @@ TEST_F(MethodChannelTest, AnUnansweredResultWarnsAndSendsNothing) {
   SetHandler([](const MethodCall<>&, std::unique_ptr<MethodResult<>>) {});
   CapturedStderr stderr_text;
   DeliverCall("m", EncodableValue());
-  EXPECT_TRUE(messenger_.replies.empty());
+  EXPECT_TRUE(messenger.replies.empty());
   EXPECT_EQ(stderr_text.text(), kUnanswered);
 }
 
@@ -168,10 +168,10 @@ TEST_F(MethodChannelTest, AResultKeptByTheHandlerAnswersLater) {
   SetHandler([&](const MethodCall<>&, std::unique_ptr<MethodResult<>> result) { kept = std::move(result); });
   CapturedStderr stderr_text;
   DeliverCall("m", EncodableValue());
-  EXPECT_TRUE(messenger_.replies.empty());
+  EXPECT_TRUE(messenger.replies.empty());
   kept->Success();
   kept.reset();
-  EXPECT_EQ(messenger_.replies.size(), 1u);
+  EXPECT_EQ(messenger.replies.size(), 1u);
   EXPECT_EQ(stderr_text.text(), "");
 }
 
@@ -186,17 +186,17 @@ TEST_F(MethodChannelTest, AMessageThatIsNoMethodCallGetsTheEmptyReplyAndADiagnos
       {"call with trailing bytes", {7, 1, 'm', 0, 0}},
   };
   for (const Case& c : cases) {
-    messenger_.replies.clear();
+    messenger.replies.clear();
     bool handler_called = false;
     SetHandler([&](const MethodCall<>&, std::unique_ptr<MethodResult<>> result) {
       handler_called = true;
       result->Success();
     });
     CapturedStderr stderr_text;
-    messenger_.Deliver(kChannel, c.message);
+    messenger.Deliver(kChannel, c.message);
     EXPECT_FALSE(handler_called) << c.name;
-    ASSERT_EQ(messenger_.replies.size(), 1u) << c.name;
-    EXPECT_TRUE(messenger_.replies[0].empty()) << c.name;
+    ASSERT_EQ(messenger.replies.size(), 1u) << c.name;
+    EXPECT_TRUE(messenger.replies[0].empty()) << c.name;
     EXPECT_EQ(stderr_text.text(),
               std::string("Unable to construct method call from message on channel ") + kChannel + "\n")
         << c.name;
@@ -206,7 +206,7 @@ TEST_F(MethodChannelTest, AMessageThatIsNoMethodCallGetsTheEmptyReplyAndADiagnos
 TEST_F(MethodChannelTest, ANullHandlerRemovesTheChannel) {
   SetHandler([](const MethodCall<>&, std::unique_ptr<MethodResult<>> result) { result->Success(); });
   SetHandler(nullptr);
-  EXPECT_EQ(messenger_.handlers.count(kChannel), 0u);
+  EXPECT_EQ(messenger.handlers.count(kChannel), 0u);
 }
 
 TEST_F(MethodChannelTest, InvokeMethodSendsTheCallAndAnswersTheResultFromTheReply) {
@@ -223,7 +223,7 @@ TEST_F(MethodChannelTest, InvokeMethodSendsTheCallAndAnswersTheResultFromTheRepl
                                           " Malformed reply on channel " + kChannel},
   };
   for (const Case& c : cases) {
-    messenger_.sent.clear();
+    messenger.sent.clear();
     std::string answer;
     auto result = std::make_unique<MethodResultFunctions<>>(
         [&](const EncodableValue* value) { answer = "success " + std::to_string(value->LongValue()); },
@@ -231,65 +231,65 @@ TEST_F(MethodChannelTest, InvokeMethodSendsTheCallAndAnswersTheResultFromTheRepl
           answer = "error " + code + " " + message;
         },
         [&] { answer = "not implemented"; });
-    MethodChannel<> channel(&messenger_, kChannel, &Codec());
+    MethodChannel<> channel(&messenger, kChannel, &Codec());
     channel.InvokeMethod("show", std::make_unique<EncodableValue>("main"), std::move(result));
 
-    ASSERT_EQ(messenger_.sent.size(), 1u) << c.name;
-    EXPECT_EQ(messenger_.sent[0].channel, kChannel) << c.name;
+    ASSERT_EQ(messenger.sent.size(), 1u) << c.name;
+    EXPECT_EQ(messenger.sent[0].channel, kChannel) << c.name;
     MethodCall<> expected_call("show", std::make_unique<EncodableValue>("main"));
-    EXPECT_EQ(messenger_.sent[0].message, *Codec().EncodeMethodCall(expected_call)) << c.name;
-    ASSERT_TRUE(messenger_.sent[0].reply) << c.name;
-    messenger_.sent[0].reply(c.reply.data(), c.reply.size());
+    EXPECT_EQ(messenger.sent[0].message, *Codec().EncodeMethodCall(expected_call)) << c.name;
+    ASSERT_TRUE(messenger.sent[0].reply) << c.name;
+    messenger.sent[0].reply(c.reply.data(), c.reply.size());
     EXPECT_EQ(answer, c.answer) << c.name;
   }
 }
 
 TEST_F(MethodChannelTest, InvokeMethodWithoutAResultExpectsNoReply) {
-  MethodChannel<> channel(&messenger_, kChannel, &Codec());
+  MethodChannel<> channel(&messenger, kChannel, &Codec());
   channel.InvokeMethod("hide", nullptr);
-  ASSERT_EQ(messenger_.sent.size(), 1u);
-  EXPECT_EQ(messenger_.sent[0].message, (Bytes{7, 4, 'h', 'i', 'd', 'e', 0}));
-  EXPECT_FALSE(messenger_.sent[0].reply);
+  ASSERT_EQ(messenger.sent.size(), 1u);
+  EXPECT_EQ(messenger.sent[0].message, (Bytes{7, 4, 'h', 'i', 'd', 'e', 0}));
+  EXPECT_FALSE(messenger.sent[0].reply);
 }
 
 TEST_F(MethodChannelTest, ResizeAsksTheEngineToBufferMoreForTheChannel) {
-  MethodChannel<> channel(&messenger_, kChannel, &Codec());
+  MethodChannel<> channel(&messenger, kChannel, &Codec());
   channel.Resize(3);
   channel.SetWarnsOnOverflow(false);
-  ASSERT_EQ(messenger_.sent.size(), 2u);
+  ASSERT_EQ(messenger.sent.size(), 2u);
   MethodCall<> resize("resize", std::make_unique<EncodableValue>(
                                     EncodableList{EncodableValue(kChannel), EncodableValue(int32_t{3})}));
   MethodCall<> overflow("overflow", std::make_unique<EncodableValue>(
                                         EncodableList{EncodableValue(kChannel), EncodableValue(int32_t{1})}));
-  EXPECT_EQ(messenger_.sent[0].channel, "dev.flutter/channel-buffers");
-  EXPECT_EQ(messenger_.sent[0].message, *Codec().EncodeMethodCall(resize));
-  EXPECT_EQ(messenger_.sent[1].message, *Codec().EncodeMethodCall(overflow));
+  EXPECT_EQ(messenger.sent[0].channel, "dev.flutter/channel-buffers");
+  EXPECT_EQ(messenger.sent[0].message, *Codec().EncodeMethodCall(resize));
+  EXPECT_EQ(messenger.sent[1].message, *Codec().EncodeMethodCall(overflow));
 }
 
 TEST_F(MethodChannelTest, MessageChannelAnswersWithTheEncodedReplyOrTheEmptyOne) {
   const StandardMessageCodec& codec = StandardMessageCodec::GetInstance();
-  BasicMessageChannel<> channel(&messenger_, kChannel, &codec);
+  BasicMessageChannel<> channel(&messenger, kChannel, &codec);
   channel.SetMessageHandler([](const EncodableValue& message, const MessageReply<EncodableValue>& reply) {
     reply(EncodableValue(message.LongValue() * 2));
   });
-  messenger_.Deliver(kChannel, *codec.EncodeMessage(EncodableValue(int32_t{21})));
+  messenger.Deliver(kChannel, *codec.EncodeMessage(EncodableValue(int32_t{21})));
   CapturedStderr stderr_text;
-  messenger_.Deliver(kChannel, Bytes{99});
-  ASSERT_EQ(messenger_.replies.size(), 2u);
-  EXPECT_EQ(messenger_.replies[0], *codec.EncodeMessage(EncodableValue(int64_t{42})));
-  EXPECT_TRUE(messenger_.replies[1].empty());
+  messenger.Deliver(kChannel, Bytes{99});
+  ASSERT_EQ(messenger.replies.size(), 2u);
+  EXPECT_EQ(messenger.replies[0], *codec.EncodeMessage(EncodableValue(int64_t{42})));
+  EXPECT_TRUE(messenger.replies[1].empty());
   EXPECT_EQ(stderr_text.text(), std::string("Unable to decode message on channel ") + kChannel + "\n");
 
   channel.Send(EncodableValue("to the UI"));
-  ASSERT_EQ(messenger_.sent.size(), 1u);
-  EXPECT_EQ(messenger_.sent[0].message, *codec.EncodeMessage(EncodableValue("to the UI")));
+  ASSERT_EQ(messenger.sent.size(), 1u);
+  EXPECT_EQ(messenger.sent[0].message, *codec.EncodeMessage(EncodableValue("to the UI")));
 }
 
 TEST_F(MethodChannelTest, EventStreamRunsFromListenToCancel) {
   std::unique_ptr<EventSink<>> sink;
   EncodableValue listened_with;
   int cancels = 0;
-  EventChannel<> channel(&messenger_, kChannel, &Codec());
+  EventChannel<> channel(&messenger, kChannel, &Codec());
   channel.SetStreamHandler(std::make_unique<StreamHandlerFunctions<>>(
       [&](const EncodableValue* arguments, std::unique_ptr<EventSink<>>&& events)
           -> std::unique_ptr<StreamHandlerError<>> {
@@ -312,15 +312,15 @@ TEST_F(MethodChannelTest, EventStreamRunsFromListenToCancel) {
   DeliverCall("cancel", EncodableValue());
   DeliverCall("cancel", EncodableValue());
 
-  ASSERT_EQ(messenger_.sent.size(), 3u);
-  EXPECT_EQ(messenger_.sent[0].message, *Codec().EncodeSuccessEnvelope(&event));
-  EXPECT_EQ(messenger_.sent[1].message, *Codec().EncodeErrorEnvelope("broken", "no more"));
-  EXPECT_TRUE(messenger_.sent[2].message.empty());
+  ASSERT_EQ(messenger.sent.size(), 3u);
+  EXPECT_EQ(messenger.sent[0].message, *Codec().EncodeSuccessEnvelope(&event));
+  EXPECT_EQ(messenger.sent[1].message, *Codec().EncodeErrorEnvelope("broken", "no more"));
+  EXPECT_TRUE(messenger.sent[2].message.empty());
   EXPECT_EQ(cancels, 1);
-  ASSERT_EQ(messenger_.replies.size(), 3u);
-  EXPECT_EQ(messenger_.replies[0], *Codec().EncodeSuccessEnvelope());
-  EXPECT_EQ(messenger_.replies[1], *Codec().EncodeSuccessEnvelope());
-  EXPECT_EQ(messenger_.replies[2], *Codec().EncodeErrorEnvelope("error", "No active stream to cancel"));
+  ASSERT_EQ(messenger.replies.size(), 3u);
+  EXPECT_EQ(messenger.replies[0], *Codec().EncodeSuccessEnvelope());
+  EXPECT_EQ(messenger.replies[1], *Codec().EncodeSuccessEnvelope());
+  EXPECT_EQ(messenger.replies[2], *Codec().EncodeErrorEnvelope("error", "No active stream to cancel"));
 }
 
 }  // namespace

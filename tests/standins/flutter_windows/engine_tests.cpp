@@ -37,7 +37,7 @@ TEST_F(StandinEngineTest, EngineNeedsEveryPieceOfTheBundle) {
     SCOPED_TRACE(c.name);
     WriteScript(kIdleScript);
     if (c.removed != nullptr) {
-      ASSERT_TRUE(folder_.Remove(c.removed));
+      ASSERT_TRUE(folder.Remove(c.removed));
     }
     FlutterDesktopEngineRef engine = CreateEngine();
     EXPECT_EQ(engine != nullptr, c.created);
@@ -49,7 +49,7 @@ TEST_F(StandinEngineTest, RelativePathsResolveAgainstTheExecutableFolderNotTheWo
   // The tests folder and the bundle folder are siblings in the build folder; the working
   // directory holds a data folder of its own that must not be used.
   WriteScript(kIdleScript);
-  ASSERT_TRUE(SetCurrentDirectoryW(folder_.Path().c_str()));
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.Path().c_str()));
   struct Case {
     const char* name;
     const wchar_t* folder;
@@ -76,9 +76,9 @@ TEST_F(StandinEngineTest, RelativePathsResolveAgainstTheExecutableFolderNotTheWo
 
 TEST_F(StandinEngineTest, EngineReadsNoPropertyBeyondTheSixOfThisGeneration) {
   WriteScript(kIdleScript);
-  std::wstring assets = folder_.PathOf(L"data\\flutter_assets");
-  std::wstring icu = folder_.PathOf(L"data\\icudtl.dat");
-  std::wstring aot = folder_.PathOf(L"data\\app.so");
+  std::wstring assets = folder.PathOf(L"data\\flutter_assets");
+  std::wstring icu = folder.PathOf(L"data\\icudtl.dat");
+  std::wstring aot = folder.PathOf(L"data\\app.so");
   // The properties end where an inaccessible page begins: an engine that read a field
   // that later generations append would fault.
   SYSTEM_INFO system{};
@@ -98,7 +98,7 @@ TEST_F(StandinEngineTest, EngineReadsNoPropertyBeyondTheSixOfThisGeneration) {
   FlutterDesktopEngineDestroy(engine);
   VirtualFree(pages, 0, MEM_RELEASE);
   // An empty entrypoint name is the default one.
-  EXPECT_TRUE(report_.Has("engine " + std::to_string(report_.NewestEngine()) + " run main"));
+  EXPECT_TRUE(report.Has("engine " + std::to_string(report.NewestEngine()) + " run main"));
 }
 
 TEST_F(StandinEngineTest, ViewControllerWithoutEngineOrWithBrokenScriptFails) {
@@ -106,8 +106,8 @@ TEST_F(StandinEngineTest, ViewControllerWithoutEngineOrWithBrokenScriptFails) {
 
   Controller controller = CreateController("frame now\nfrobnicate the window\n");
   EXPECT_EQ(controller, nullptr);
-  int engine = report_.NewestEngine();
-  EXPECT_TRUE(report_.Has("engine " + std::to_string(engine) + " script-error line 2: unknown command frobnicate"));
+  int engine = report.NewestEngine();
+  EXPECT_TRUE(report.Has("engine " + std::to_string(engine) + " script-error line 2: unknown command frobnicate"));
 }
 
 TEST_F(StandinEngineTest, ViewIsAChildWindowOfTheRequestedSize) {
@@ -128,9 +128,9 @@ TEST_F(StandinEngineTest, ViewIsAChildWindowOfTheRequestedSize) {
 TEST_F(StandinEngineTest, EngineReportsItsEntrypointArguments) {
   Controller controller = CreateController(kIdleScript, {"--cm", "two words", ""});
   ASSERT_NE(controller, nullptr);
-  int engine = report_.NewestEngine();
-  EXPECT_THAT(report_.EntrypointArguments(engine), ElementsAre("--cm", "two words", ""));
-  EXPECT_TRUE(report_.Has("engine " + std::to_string(engine) + " run main"));
+  int engine = report.NewestEngine();
+  EXPECT_THAT(report.EntrypointArguments(engine), ElementsAre("--cm", "two words", ""));
+  EXPECT_TRUE(report.Has("engine " + std::to_string(engine) + " run main"));
 }
 
 TEST_F(StandinEngineTest, RegistrarIsOnePerEngineAndKey) {
@@ -155,8 +155,8 @@ TEST_F(StandinEngineTest, RegistrarIsOnePerEngineAndKey) {
   EXPECT_NE(other_drop, drop);
   EXPECT_EQ(FlutterDesktopPluginRegistrarGetView(other_drop), FlutterDesktopViewControllerGetView(controller.get()));
 
-  int first = report_.NewestEngine() - 1;
-  EXPECT_THAT(report_.EngineLines(first),
+  int first = report.NewestEngine() - 1;
+  EXPECT_THAT(report.EngineLines(first),
               ElementsAre("registrar-refused DesktopDropPlugin", "run main", "registrar DesktopDropPlugin",
                           "registrar DesktopDropPlugin", "registrar WindowSizePlugin"));
   FlutterDesktopEngineDestroy(headless);
@@ -421,7 +421,7 @@ TEST_F(StandinEngineTest, EachDpiAskedIsReported) {
   FlutterDesktopGetDpiForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
   StandinSetMonitorDpi(0);
   FlutterDesktopGetDpiForHWND(GetDesktopWindow());
-  EXPECT_THAT(report_.Lines(), ElementsAre("dpi monitor 144", "dpi window 96"));
+  EXPECT_THAT(report.Lines(), ElementsAre("dpi monitor 144", "dpi window 96"));
 }
 
 }  // namespace

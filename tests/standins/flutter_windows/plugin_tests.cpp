@@ -47,16 +47,16 @@ TEST_F(StandinEngineTest, EveryPluginReportsItsRegistration) {
   };
   Controller controller = CreateController("frame never\n");
   ASSERT_NE(controller, nullptr);
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
   for (const Case& c : cases) {
     c.registration(RegistrarOf(controller.get(), c.key));
-    EXPECT_TRUE(report_.Has(EngineLine(engine, std::string("plugin ") + c.library + " " + c.key))) << c.library;
+    EXPECT_TRUE(report.Has(EngineLine(engine, std::string("plugin ") + c.library + " " + c.key))) << c.library;
   }
   // A registrar that is not there registers nothing and does not crash, but says so:
   // "the host called it with null" must not look like "the host skipped it".
   for (const Case& c : cases) {
     c.registration(nullptr);
-    EXPECT_TRUE(report_.Has(std::string("plugin-null-registrar ") + c.library)) << c.library;
+    EXPECT_TRUE(report.Has(std::string("plugin-null-registrar ") + c.library)) << c.library;
   }
 }
 
@@ -84,15 +84,15 @@ TEST_F(StandinEngineTest, ScriptShowsHidesAndClosesItsTopLevelWindowThroughTheWi
         FlutterDesktopMessengerSendResponse(messenger, message->response_handle, nullptr, 0);
       },
       &checkpoints);
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
 
-  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
   EXPECT_EQ(checkpoints.visible, (std::vector<bool>{true, false}));
   EXPECT_TRUE(PumpMessagesUntil([&] { return GetPropW(window, L"closed") != nullptr; }, 2s));
   for (const char* line : {"reply window_manager show success null", "reply window_manager hide success null",
                            "reply window_manager close success null",
                            "reply window_manager maximize notimplemented"}) {
-    EXPECT_TRUE(report_.Has(EngineLine(engine, line))) << line;
+    EXPECT_TRUE(report.Has(EngineLine(engine, line))) << line;
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(StandinEngineTest, HandedOverLaunchReachesTheUiOfTheWindowsProcess) {
   ASSERT_NE(controller, nullptr);
   HWND window = CreateHostWindow(controller.get());
   UniLinksDesktopPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "UniLinksDesktopPlugin"));
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
 
   // Other data on WM_COPYDATA is left to the window.
   char other[] = "not a launch";
@@ -120,15 +120,15 @@ TEST_F(StandinEngineTest, HandedOverLaunchReachesTheUiOfTheWindowsProcess) {
   LocalFree(arguments);
 
   DispatchToUniLinksDesktop(window);
-  EXPECT_TRUE(report_.Has("link-dispatch delivered"));
-  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "link " + expected)); }, 5s));
+  EXPECT_TRUE(report.Has("link-dispatch delivered"));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "link " + expected)); }, 5s));
 }
 
 TEST_F(StandinEngineTest, DispatchToAWindowThatIsGoneFailsQuietly) {
   HWND gone = CreateWindowExW(0, L"STATIC", CaseTitle().c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);
   DispatchToUniLinksDesktop(gone);
-  EXPECT_TRUE(report_.Has("link-dispatch failed"));
+  EXPECT_TRUE(report.Has("link-dispatch failed"));
 }
 
 }  // namespace

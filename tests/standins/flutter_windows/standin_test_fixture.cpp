@@ -24,24 +24,24 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
 }  // namespace
 
 void StandinEngineTest::SetUp() {
-  ASSERT_TRUE(folder_.Ok());
+  ASSERT_TRUE(folder.Ok());
 }
 
 void StandinEngineTest::TearDown() {
-  for (HWND window : host_windows_) {
+  for (HWND window : host_windows) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
   }
 }
 
 void StandinEngineTest::WriteScript(const std::string& script) {
-  ASSERT_TRUE(WriteUiData(folder_, L"data", script));
+  ASSERT_TRUE(WriteUiData(folder, L"data", script));
 }
 
 FlutterDesktopEngineRef StandinEngineTest::CreateEngine(const std::vector<std::string>& arguments) {
-  std::wstring assets = folder_.PathOf(L"data\\flutter_assets");
-  std::wstring icu = folder_.PathOf(L"data\\icudtl.dat");
-  std::wstring aot = folder_.PathOf(L"data\\app.so");
+  std::wstring assets = folder.PathOf(L"data\\flutter_assets");
+  std::wstring icu = folder.PathOf(L"data\\icudtl.dat");
+  std::wstring aot = folder.PathOf(L"data\\app.so");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) {
     argv.push_back(argument.c_str());
@@ -73,7 +73,7 @@ HWND StandinEngineTest::CreateHostWindow(FlutterDesktopViewControllerRef control
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(controller));
   HWND view = FlutterDesktopViewGetHWND(FlutterDesktopViewControllerGetView(controller));
   SetParent(view, window);
-  host_windows_.push_back(window);
+  host_windows.push_back(window);
   return window;
 }
 

@@ -43,10 +43,10 @@ class StandinEngineTest : public ::testing::Test {
   // The case's own window title.
   static std::wstring CaseTitle();
 
-  TempFolder folder_;
-  UiReport report_{folder_};
-  ScopedUiReport report_scope_{report_};
-  std::vector<HWND> host_windows_;
+  TempFolder folder;
+  UiReport report{folder};
+  ScopedUiReport report_scope{report};
+  std::vector<HWND> host_windows;
 };
 
 #endif  // TESTS_STANDINS_FLUTTER_WINDOWS_STANDIN_TEST_FIXTURE_H_

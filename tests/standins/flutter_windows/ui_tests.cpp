@@ -62,9 +62,9 @@ TEST_F(StandinEngineTest, ScriptCallReachesTheHostHandlerAndTheReplyComesBackInt
       flutter::EncodableValue(42), flutter::EncodableValue(std::string("x"))}));
   FlutterDesktopMessengerSetCallback(FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())),
                                      "test/echo", OnHostMessage, &channel);
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
 
-  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
   EXPECT_THAT(channel.methods, ElementsAre("ping", "list"));
   ASSERT_EQ(channel.arguments.size(), 2u);
   EXPECT_EQ(channel.arguments[0],
@@ -76,7 +76,7 @@ TEST_F(StandinEngineTest, ScriptCallReachesTheHostHandlerAndTheReplyComesBackInt
                                       flutter::EncodableValue(1.5),
                                       flutter::EncodableValue(std::string("a \"quoted\" text")),
                                       flutter::EncodableValue(), flutter::EncodableValue(true)}));
-  EXPECT_THAT(report_.EngineLines(engine),
+  EXPECT_THAT(report.EngineLines(engine),
               ::testing::IsSupersetOf({"reply test/echo ping success [42, \"x\"]",
                                        "reply test/echo list success [42, \"x\"]"}));
 }
@@ -109,10 +109,10 @@ TEST_F(StandinEngineTest, ReplyOutcomesAsTheReportShowsThem) {
     FlutterDesktopMessengerSetCallback(
         FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())), "test/outcome",
         OnHostMessage, &channel);
-    int engine = report_.NewestEngine();
-    ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+    int engine = report.NewestEngine();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
     PumpMessagesFor(50ms);
-    EXPECT_THAT(report_.EngineLines(engine),
+    EXPECT_THAT(report.EngineLines(engine),
                 ElementsAre("run main", "view-controller 320 240", "reply test/outcome try " + c.expected, "script-done"));
   }
 }
@@ -125,20 +125,20 @@ TEST_F(StandinEngineTest, CallsOnChannelsWithoutHandlerAreNotImplemented) {
   HostChannel channel;
   FlutterDesktopMessengerSetCallback(messenger, "test/gone", OnHostMessage, &channel);
   FlutterDesktopMessengerSetCallback(messenger, "test/gone", nullptr, nullptr);
-  int engine = report_.NewestEngine();
-  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  int engine = report.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
   EXPECT_TRUE(channel.methods.empty());
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "reply test/gone first notimplemented",
+  EXPECT_THAT(report.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "reply test/gone first notimplemented",
                                                        "reply test/nobody second notimplemented", "script-done"));
 }
 
 TEST_F(StandinEngineTest, WaitDelaysTheNextStep) {
   Controller controller = CreateController("frame never\nwait 300\ncall test/late now\n");
   ASSERT_NE(controller, nullptr);
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
   PumpMessagesFor(150ms);
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240"));
-  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  EXPECT_THAT(report.EngineLines(engine), ElementsAre("run main", "view-controller 320 240"));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
 }
 
 // What a pipe holds now, without waiting for more.
@@ -166,15 +166,15 @@ TEST_F(StandinEngineTest, PrintGoesToTheStandardHandlesOfTheLoadUntilAResyncTake
   // Still the handles of the load: this goes to the test's own output.
   Controller before = CreateController("frame never\nprint not moved yet\n");
   ASSERT_NE(before, nullptr);
-  int engine = report_.NewestEngine();
-  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  int engine = report.NewestEngine();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
   const std::string before_resync = PipeContents(read_end);
 
   FlutterDesktopResyncOutputStreams();
   Controller after = CreateController("frame never\nprint to the output\nprint-error to the error\nprint\n");
   ASSERT_NE(after, nullptr);
-  engine = report_.NewestEngine();
-  EXPECT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "script-done")); }, 5s));
+  engine = report.NewestEngine();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
   const std::string after_resync = PipeContents(read_end);
 
   SetStdHandle(STD_OUTPUT_HANDLE, output);
@@ -220,7 +220,7 @@ TEST_F(StandinEngineTest, HostMessagesToTheUiAreAnsweredLaterOnTheUiThread) {
   ASSERT_TRUE(PumpMessagesUntil([&] { return link.calls == 1 && unknown_channel.calls == 1; }, 5s));
   EXPECT_TRUE(unknown_channel.reply.empty());
   EXPECT_EQ(link.reply, *codec.EncodeSuccessEnvelope());
-  EXPECT_TRUE(report_.Has(EngineLine(report_.NewestEngine(), "link quillmor://connect/12 --x")));
+  EXPECT_TRUE(report.Has(EngineLine(report.NewestEngine(), "link quillmor://connect/12 --x")));
 }
 
 // ---- Frames and the next-frame callback ----
@@ -257,7 +257,7 @@ TEST_F(StandinEngineTest, FirstFrameComesWhenTheScriptSaysAndCallsTheNextFrameCa
     SCOPED_TRACE(std::string(c.script) + " redraws " + std::to_string(c.redraws) + (c.nudge ? " nudged" : ""));
     Controller controller = CreateController(c.script);
     ASSERT_NE(controller, nullptr);
-    int engine = report_.NewestEngine();
+    int engine = report.NewestEngine();
     int frames = 0;
     FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopViewControllerGetEngine(controller.get()), CountFrame,
                                              &frames);
@@ -271,7 +271,7 @@ TEST_F(StandinEngineTest, FirstFrameComesWhenTheScriptSaysAndCallsTheNextFrameCa
     EXPECT_EQ(frames, 0);
     PumpMessagesUntil([&] { return frames != 0; }, 600ms);
     EXPECT_EQ(frames, c.renders ? 1 : 0);
-    EXPECT_EQ(report_.Has(EngineLine(engine, "first-frame")), c.renders);
+    EXPECT_EQ(report.Has(EngineLine(engine, "first-frame")), c.renders);
 
     if (c.renders) {
       // Later frames leave a callback that already ran alone.
@@ -288,16 +288,16 @@ TEST_F(StandinEngineTest, ForcedRedrawsAndNudgesAreReported) {
   FlutterDesktopViewControllerForceRedraw(controller.get());
   Nudge(FlutterDesktopViewGetHWND(FlutterDesktopViewControllerGetView(controller.get())));
   FlutterDesktopEngineReloadSystemFonts(FlutterDesktopViewControllerGetEngine(controller.get()));
-  int engine = report_.NewestEngine();
+  int engine = report.NewestEngine();
   controller.reset();
-  EXPECT_THAT(report_.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "redraw", "nudge", "fonts-reloaded", "shutdown"));
+  EXPECT_THAT(report.EngineLines(engine), ElementsAre("run main", "view-controller 320 240", "redraw", "nudge", "fonts-reloaded", "shutdown"));
 }
 
 TEST_F(StandinEngineTest, ANewNextFrameCallbackAfterTheFirstFrameRunsOnTheNextFrame) {
   Controller controller = CreateController("frame now\n");
   ASSERT_NE(controller, nullptr);
-  int engine = report_.NewestEngine();
-  ASSERT_TRUE(PumpMessagesUntil([&] { return report_.Has(EngineLine(engine, "first-frame")); }, 5s));
+  int engine = report.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "first-frame")); }, 5s));
   int frames = 0;
   FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopViewControllerGetEngine(controller.get()), CountFrame,
                                            &frames);
