@@ -11,6 +11,7 @@
 #include "tests/flutter_host/debug_output_recorder.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
 #include "tests/support/import_patch.h"
+#include "tests/support/set_window_pos_recorder.h"
 
 namespace {
 
@@ -31,20 +32,6 @@ UINT_PTR WINAPI RecordingSetTimer(HWND hwnd, UINT_PTR id, UINT period_ms, TIMERP
   return original_set_timer(hwnd, id, period_ms, procedure);
 }
 
-// How the host window moved the view while a test watched.
-struct SetWindowPosCall {
-  HWND hwnd;
-  HWND insert_after;
-  RECT rect;  // x, y, x + cx, y + cy
-  UINT flags;
-};
-std::vector<SetWindowPosCall> set_window_pos_calls;
-decltype(&SetWindowPos) original_set_window_pos = nullptr;
-
-BOOL WINAPI RecordingSetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  set_window_pos_calls.push_back({hwnd, insert_after, {x, y, x + cx, y + cy}, flags});
-  return original_set_window_pos(hwnd, insert_after, x, y, cx, cy, flags);
-}
 
 // Records the host window's SetTimer calls while it lives (the test's own go through the
 // same import, so a test watches only around what the window does).
@@ -245,10 +232,8 @@ TEST_F(WatchdogTest, NudgeShowsAHiddenViewWithoutMovingOrResizingIt) {
   HWND active_before = GetActiveWindow();
   Ticks(2);
   ASSERT_FALSE(GetWindowLongPtrW(View(), GWL_STYLE) & WS_VISIBLE);
-  ImportPatch patch("user32.dll", "SetWindowPos", reinterpret_cast<void*>(&RecordingSetWindowPos));
-  ASSERT_TRUE(patch.Ok());
-  original_set_window_pos = reinterpret_cast<decltype(&SetWindowPos)>(patch.Original());
-  set_window_pos_calls.clear();
+  SetWindowPosRecorder set_window_pos;
+  ASSERT_TRUE(set_window_pos.Ok());
 
   Tick();
 
@@ -262,16 +247,16 @@ TEST_F(WatchdogTest, NudgeShowsAHiddenViewWithoutMovingOrResizingIt) {
   // shows nothing here, where the view has neither siblings nor an owner.
   constexpr UINT kNudgeFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
   static_assert(kNudgeFlags == 0x0226);
-  ASSERT_EQ(set_window_pos_calls.size(), 2u);
-  for (const SetWindowPosCall& call : set_window_pos_calls) {
+  ASSERT_EQ(set_window_pos.Calls().size(), 2u);
+  for (const SetWindowPosCall& call : set_window_pos.Calls()) {
     EXPECT_EQ(call.hwnd, View());
     EXPECT_EQ(call.insert_after, nullptr);
     EXPECT_EQ(call.flags, kNudgeFlags);
   }
-  EXPECT_EQ(set_window_pos_calls[0].rect.right, 0) << "width 0";
-  EXPECT_EQ(set_window_pos_calls[0].rect.bottom, 300);
-  EXPECT_EQ(set_window_pos_calls[1].rect.right, 500);
-  EXPECT_EQ(set_window_pos_calls[1].rect.bottom, 300);
+  EXPECT_EQ(set_window_pos.Calls()[0].rect.right, 0) << "width 0";
+  EXPECT_EQ(set_window_pos.Calls()[0].rect.bottom, 300);
+  EXPECT_EQ(set_window_pos.Calls()[1].rect.right, 500);
+  EXPECT_EQ(set_window_pos.Calls()[1].rect.bottom, 300);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "standins/flutter_windows/standin_control.h"
 #include "tests/support/import_patch.h"
+#include "tests/support/set_window_pos_recorder.h"
 #include "tests/window/recording_window.h"
 #include "win32/owned_handles.h"
 #include "window/window_class.h"
@@ -354,29 +355,13 @@ TEST(WindowProcedure, WindowsWithoutAnObjectGetTheDefaultHandling) {
   UnregisterClassW(class_name.c_str(), GetModuleHandleW(nullptr));
 }
 
-// What the window code passed to SetWindowPos while a test watched.
-struct SetWindowPosCall {
-  HWND hwnd;
-  HWND insert_after;
-  RECT rect;  // x, y, x + cx, y + cy
-  UINT flags;
-};
-std::vector<SetWindowPosCall> set_window_pos_calls;
-decltype(&SetWindowPos) original_set_window_pos = nullptr;
-
-BOOL WINAPI RecordingSetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  set_window_pos_calls.push_back({hwnd, insert_after, {x, y, x + cx, y + cy}, flags});
-  return original_set_window_pos(hwnd, insert_after, x, y, cx, cy, flags);
-}
 
 TEST(HandleMessage, DpiChangeTakesTheSuggestedRectangleWithoutActivatingOrRestacking) {
   RecordingWindow window;
   ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
   RECT suggested{100, 100, 1300, 1000};
-  ImportPatch patch("user32.dll", "SetWindowPos", reinterpret_cast<void*>(&RecordingSetWindowPos));
-  ASSERT_TRUE(patch.Ok());
-  original_set_window_pos = reinterpret_cast<decltype(&SetWindowPos)>(patch.Original());
-  set_window_pos_calls.clear();
+  SetWindowPosRecorder set_window_pos;
+  ASSERT_TRUE(set_window_pos.Ok());
 
   EXPECT_EQ(0, SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                             reinterpret_cast<LPARAM>(&suggested)));
@@ -384,11 +369,11 @@ TEST(HandleMessage, DpiChangeTakesTheSuggestedRectangleWithoutActivatingOrRestac
   ExpectRect(suggested, OuterRect(window.Handle()));
   // The flags decide what else a DPI change does; Wine never sends the message itself and
   // has no window manager here to show a change of stacking or activation.
-  ASSERT_EQ(1u, set_window_pos_calls.size());
-  EXPECT_EQ(window.Handle(), set_window_pos_calls[0].hwnd);
-  EXPECT_EQ(nullptr, set_window_pos_calls[0].insert_after);
-  ExpectRect(suggested, set_window_pos_calls[0].rect);
-  EXPECT_EQ(static_cast<UINT>(SWP_NOZORDER | SWP_NOACTIVATE), set_window_pos_calls[0].flags);
+  ASSERT_EQ(1u, set_window_pos.Calls().size());
+  EXPECT_EQ(window.Handle(), set_window_pos.Calls()[0].hwnd);
+  EXPECT_EQ(nullptr, set_window_pos.Calls()[0].insert_after);
+  ExpectRect(suggested, set_window_pos.Calls()[0].rect);
+  EXPECT_EQ(static_cast<UINT>(SWP_NOZORDER | SWP_NOACTIVATE), set_window_pos.Calls()[0].flags);
 }
 
 TEST_P(ExitOnCloseTest, CloseDestroysTheWindowAndQuitsOnlyWithExitOnClose) {
