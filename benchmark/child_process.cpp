@@ -103,8 +103,8 @@ ScopedEnvironment::~ScopedEnvironment() {
 }
 
 void ScopedEnvironment::Set(const std::wstring& name, const std::wstring& value) {
-  Saved saved{name, false, {}};
-  saved.existed = ReadVariable(name, &saved.value);
-  saved.push_back(std::move(saved));
+  Saved entry{name, false, {}};
+  entry.existed = ReadVariable(name, &entry.value);
+  saved.push_back(std::move(entry));
   SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
 }

@@ -156,7 +156,7 @@ bool StartReporting(const std::wstring& program, const std::vector<std::wstring>
                     ChildProcess* child) {
   ScopedEnvironment environment;
   if (report != nullptr) {
-    environment.Set(kReportVariable, report->path());
+    environment.Set(kReportVariable, report->Path());
   }
   return StartChild(program, arguments, child);
 }
@@ -456,7 +456,7 @@ void RunLaunchToWindow(const Options& options, double confidence, std::vector<Re
 
 bool HookSaw(const MessageHook& hook, UINT message) {
   for (LONG i = 0; i < hook.size(); ++i) {
-    if (hook.entries()[i].message == message) {
+    if (hook.Entries()[i].message == message) {
       return true;
     }
   }
@@ -489,7 +489,7 @@ bool MeasureIdle(const WindowProgram& program, int idle_ms, ReportTail* report, 
       double idle_end = NowMs();
       measured = ReadProcessUsage(pid, &after);
       for (LONG i = 0; i < hook->size(); ++i) {
-        const LoggedMessage& entry = hook->entries()[i];
+        const LoggedMessage& entry = hook->Entries()[i];
         double at = CounterToMs(entry.qpc);
         bool idle = at >= idle_start && at <= idle_end;
         figures->messages += idle;

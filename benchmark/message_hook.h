@@ -25,7 +25,7 @@ class MessageHook {
   void Detach();
 
   // The stored entries, oldest first, and how many there are.
-  const LoggedMessage* entries() const { return log->entries; }
+  const LoggedMessage* Entries() const { return log->entries; }
   LONG size() const;
 
  private:

@@ -6,12 +6,12 @@
 
 #include "win32/owned_handles.h"
 
-ReportTail::ReportTail(std::wstring path) : path(std::move(path)) {
+ReportTail::ReportTail(std::wstring report_path) : path(std::move(report_path)) {
   std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
-  HANDLE changed = FindFirstChangeNotificationW(folder.c_str(), FALSE,
-                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                                                    FILE_NOTIFY_CHANGE_LAST_WRITE);
-  changed = changed == INVALID_HANDLE_VALUE ? nullptr : changed;
+  HANDLE notification = FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                                         FILE_NOTIFY_CHANGE_LAST_WRITE);
+  changed = notification == INVALID_HANDLE_VALUE ? nullptr : notification;
 }
 
 ReportTail::~ReportTail() {
@@ -61,6 +61,6 @@ void ReportTail::Poll() {
   }
 }
 
-bool ReportTail::HasLineContaining(std::string_view text) const {
-  return text.find(text) != std::string::npos;
+bool ReportTail::HasLineContaining(std::string_view fragment) const {
+  return text.find(fragment) != std::string::npos;
 }

@@ -30,7 +30,7 @@ class ReportTail {
   // True when a complete line read so far contains `text`.
   bool HasLineContaining(std::string_view text) const;
 
-  const std::wstring& path() const { return path; }
+  const std::wstring& Path() const { return path; }
 
  private:
   std::wstring path;
