@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "window/closing_mark.h"
 #include "win32/owned_handles.h"
+#include "window/closing_mark.h"
 #include "window/window_class.h"
 
 namespace {

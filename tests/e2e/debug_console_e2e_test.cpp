@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/installed_app.h"
-#include "tests/support/text_files.h"
+#include "tests/support/console_screen.h"
 
 namespace {
 
@@ -47,20 +47,7 @@ ConsoleView ReadConsoleOf(DWORD process_id) {
   for (DWORD i = 0; i < count && i < 16; ++i) {
     if (processes[i] != GetCurrentProcessId()) view.processes.push_back(processes[i]);
   }
-  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (console != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(console, &info)) {
-    std::wstring row(info.dwSize.X, L' ');
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y && y < info.dwSize.Y; ++y) {
-      DWORD read = 0;
-      ReadConsoleOutputCharacterW(console, row.data(), info.dwSize.X, {0, y}, &read);
-      std::wstring text = row.substr(0, read);
-      text.erase(text.find_last_not_of(L" ") + 1);
-      view.lines.push_back(WideToUtf8Text(text));
-    }
-  }
-  if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+  view.lines = ConsoleScreenLines();
   FreeConsole();
   return view;
 }

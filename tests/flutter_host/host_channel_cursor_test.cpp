@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/flutter_host/recording_messenger.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -51,17 +52,6 @@ TEST_F(SystemCursorTest, MoveCursorByMovesTheSystemCursor) {
   EXPECT_TRUE(MoveCursorBy(-kFarBeyondTheScreen, kFarBeyondTheScreen));
   EXPECT_TRUE(CursorSettlesAt(bottom_left));
 }
-
-// Keeps the handlers that channels register, so a test can deliver messages to them.
-class RecordingMessenger : public flutter::BinaryMessenger {
- public:
-  void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
-  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
-    handlers[channel] = std::move(handler);
-  }
-
-  std::map<std::string, flutter::BinaryMessageHandler> handlers;
-};
 
 TEST_F(SystemCursorTest, BumpMouseThroughTheChannelMovesTheSystemCursorAndAnswersTrue) {
   RecordingMessenger messenger;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/flutter_host/recording_messenger.h"
+
 namespace {
 
 using flutter::EncodableList;
@@ -176,17 +178,6 @@ TEST_F(HostMethodTest, UnreadableCursorAnswersFalseAndLeavesTheCursor) {
 }
 
 // ---- The channel ----
-
-// Keeps the handlers that channels register, so a test can deliver messages to them.
-class RecordingMessenger : public flutter::BinaryMessenger {
- public:
-  void Send(const std::string&, const uint8_t*, size_t, flutter::BinaryReply) const override {}
-  void SetMessageHandler(const std::string& channel, flutter::BinaryMessageHandler handler) override {
-    handlers[channel] = std::move(handler);
-  }
-
-  std::map<std::string, flutter::BinaryMessageHandler> handlers;
-};
 
 const flutter::StandardMethodCodec& Codec() { return flutter::StandardMethodCodec::GetInstance(); }
 

@@ -34,6 +34,7 @@
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
+#include "tests/support/console_screen.h"
 #include "window/closing_mark.h"
 #include "window/window_class.h"
 
@@ -170,28 +171,6 @@ int RunConsoleParent(const std::wstring& record) {
   return 0;
 }
 
-// The console's screen buffer, one trimmed line per row, up to the last row with text.
-std::vector<std::string> ConsoleLines() {
-  std::vector<std::string> lines;
-  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
-  if (console == INVALID_HANDLE_VALUE) return lines;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(console, &info)) {
-    std::wstring row(info.dwSize.X, L' ');
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y && y < info.dwSize.Y; ++y) {
-      DWORD read = 0;
-      ReadConsoleOutputCharacterW(console, row.data(), info.dwSize.X, {0, y}, &read);
-      std::wstring text = row.substr(0, read);
-      text.erase(text.find_last_not_of(L" \r\n\t\0") + 1);
-      lines.push_back(Utf8(text));
-    }
-  }
-  CloseHandle(console);
-  return lines;
-}
-
 BOOL WINAPI NoParentConsole(DWORD) { return FALSE; }
 BOOL WINAPI DebuggerAttached() { return TRUE; }
 
@@ -205,7 +184,7 @@ int RunDebugConsole() {
   std::cerr << "cerr line" << std::endl;
   std::clog << "clog line" << std::endl;
   RecordConsoleState();
-  for (const std::string& line : ConsoleLines()) Record("console: " + line);
+  for (const std::string& line : ConsoleScreenLines()) Record("console: " + line);
   return 0;
 }
 
