@@ -52,7 +52,12 @@ void StandinReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const
 }
 
 void StandinReportPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library) {
-  if (registrar != nullptr && library != nullptr) {
-    ReportEngine(registrar->engine, std::string("plugin ") + library + " " + registrar->key);
+  if (library == nullptr) {
+    return;
   }
+  if (registrar == nullptr) {
+    AppendReportLine(std::string("plugin-null-registrar ") + library);
+    return;
+  }
+  ReportEngine(registrar->engine, std::string("plugin ") + library + " " + registrar->key);
 }

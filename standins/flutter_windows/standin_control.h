@@ -24,7 +24,8 @@ FLUTTER_EXPORT void StandinReport(const char* line);
 // Reports "engine <id> <what>" for the engine of `registrar`.
 FLUTTER_EXPORT void StandinReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const char* what);
 
-// Reports a plugin's registration: "engine <id> plugin <library> <registrar key>".
+// Reports a plugin's registration: "engine <id> plugin <library> <registrar key>", or
+// "plugin-null-registrar <library>" when the host gave the plugin no registrar.
 FLUTTER_EXPORT void StandinReportPlugin(FlutterDesktopPluginRegistrarRef registrar, const char* library);
 
 #if defined(__cplusplus)

@@ -8,10 +8,12 @@
 
 #include <flutter/dart_project.h>
 #include <flutter/flutter_view_controller.h>
+#include <darnstep/darnstep_plugin_c_api.h>
+#include <desktop_multi_window/desktop_multi_window_plugin.h>
 #include <flutter_windows.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <plugin_registrants.h>
+#include <velmora/velmora_plugin_c_api.h>
 
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_ui.h"

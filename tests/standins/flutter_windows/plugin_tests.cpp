@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <corbelin/corbelin_plugin.h>
+#include <darnstep/darnstep_plugin_c_api.h>
+#include <desktop_drop/desktop_drop_plugin.h>
+#include <desktop_multi_window/desktop_multi_window_plugin.h>
+#include <file_selector_windows/file_selector_windows.h>
 #include <flutter_windows.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <plugin_registrants.h>
+#include <screen_retriever/screen_retriever_plugin.h>
+#include <uni_links_desktop/uni_links_desktop_plugin.h>
+#include <url_launcher_windows/url_launcher_windows.h>
+#include <velmora/velmora_plugin_c_api.h>
+#include <window_manager/window_manager_plugin.h>
+#include <window_size/window_size_plugin.h>
 
 #include "tests/standins/flutter_windows/standin_test_fixture.h"
 #include "tests/support/text_files.h"

@@ -1,0 +1,23 @@
+// The window_size plugin's registration with a Flutter engine: the window's size.
+#ifndef FLUTTER_PLUGIN_WINDOW_SIZE_PLUGIN_H_
+#define FLUTTER_PLUGIN_WINDOW_SIZE_PLUGIN_H_
+
+#include <flutter_plugin_registrar.h>
+
+#ifdef FLUTTER_PLUGIN_IMPL
+#define FLUTTER_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define FLUTTER_PLUGIN_EXPORT __declspec(dllimport)
+#endif
+
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+FLUTTER_PLUGIN_EXPORT void WindowSizePluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar);
+
+#if defined(__cplusplus)
+}  // extern "C"
+#endif
+
+#endif  // FLUTTER_PLUGIN_WINDOW_SIZE_PLUGIN_H_
