@@ -36,6 +36,7 @@ struct FlutterDesktopMessenger {
 struct _FlutterPlatformMessageResponseHandle {
   std::string channel;
   std::string method;
+  bool is_plain_message = false;  // of a basic message channel: no method, no envelope
   bool continues_script = false;
 };
 

@@ -87,12 +87,15 @@ void PostFrameOccasion(FlutterDesktopEngine* engine) {
 
 void RunNextStep(FlutterDesktopEngine* engine);
 
-void CallHost(FlutterDesktopEngine* engine, const UiStep& step) {
-  std::vector<uint8_t> message = EncodeMethodCall(step.method, step.arguments);
+void SendToHost(FlutterDesktopEngine* engine, const UiStep& step) {
+  bool is_plain_message = step.kind == UiStep::Kind::kSend;
+  std::vector<uint8_t> message =
+      is_plain_message ? EncodeMessage(step.arguments) : EncodeMethodCall(step.method, step.arguments);
   std::string channel = step.channel;
   auto handle = std::make_unique<FlutterDesktopMessageResponseHandle>();
   handle->channel = step.channel;
   handle->method = step.method;
+  handle->is_plain_message = is_plain_message;
   handle->continues_script = true;
   auto handler = engine->handlers.find(channel);
   if (handler == engine->handlers.end()) {
@@ -124,7 +127,7 @@ void RunNextStep(FlutterDesktopEngine* engine) {
     PostEngineTask(engine, [engine] { RunNextStep(engine); });
     return;
   }
-  CallHost(engine, step);
+  SendToHost(engine, step);
 }
 
 std::string JoinedStrings(const UiValue& value) {
@@ -223,7 +226,11 @@ void OnUiTimer(FlutterDesktopEngine* engine, UINT_PTR timer) {
 
 void OnUiResponse(FlutterDesktopEngine* engine, const FlutterDesktopMessageResponseHandle& handle,
                   const uint8_t* data, size_t size) {
-  ReportEngine(engine, "reply " + handle.channel + " " + handle.method + " " + DescribeReplyEnvelope(data, size));
+  if (handle.is_plain_message) {
+    ReportEngine(engine, "message-reply " + handle.channel + " " + DescribeMessageReply(data, size));
+  } else {
+    ReportEngine(engine, "reply " + handle.channel + " " + handle.method + " " + DescribeReplyEnvelope(data, size));
+  }
   if (handle.continues_script) {
     RunNextStep(engine);
   }

@@ -130,6 +130,18 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
       return false;
     }
     step.arguments = std::move(*arguments);
+  } else if (command == "send") {
+    step.kind = UiStep::Kind::kSend;
+    step.channel = std::string(TakeWord(rest));
+    if (step.channel.empty()) {
+      *error = "send wants a channel and optionally a value";
+      return false;
+    }
+    std::optional<UiValue> message = ParseTrailingValue(rest, error);
+    if (!message) {
+      return false;
+    }
+    step.arguments = std::move(*message);
   } else {
     *error = "unknown command " + std::string(command);
     return false;

@@ -19,12 +19,13 @@ struct FirstFrameRule {
 };
 
 struct UiStep {
-  enum class Kind { kCall, kWait, kPrint };
+  // kCall sends a method call, kSend a plain message of a basic message channel.
+  enum class Kind { kCall, kSend, kWait, kPrint };
   Kind kind = Kind::kWait;
   uint32_t milliseconds = 0;  // kWait
-  std::string channel;        // kCall
+  std::string channel;        // kCall, kSend
   std::string method;         // kCall
-  UiValue arguments;          // kCall
+  UiValue arguments;          // kCall; kSend: the whole message
   std::string text;           // kPrint: the line, without its end
   bool to_error = false;      // kPrint: standard error instead of standard output
 };

@@ -579,6 +579,21 @@ std::string FormatUiValue(const UiValue& value) {
   return out;
 }
 
+std::vector<uint8_t> EncodeMessage(const UiValue& value) {
+  CodecWriter writer;
+  writer.WriteValue(value);
+  return writer.Take();
+}
+
+std::string DescribeMessageReply(const uint8_t* data, size_t size) {
+  if (data == nullptr || size == 0) {
+    return "empty";
+  }
+  CodecReader reader(data, size);
+  std::optional<UiValue> value = reader.ReadValue(0);
+  return value && reader.AtEnd() ? FormatUiValue(*value) : "malformed";
+}
+
 std::vector<uint8_t> EncodeMethodCall(std::string_view method, const UiValue& arguments) {
   CodecWriter writer;
   writer.WriteValue(UiValue{std::string(method)});

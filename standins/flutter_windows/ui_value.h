@@ -30,6 +30,13 @@ std::optional<UiValue> ParseUiValue(std::string_view text, std::string* error);
 // The text form of a value, which ParseUiValue reads back to the same value.
 std::string FormatUiValue(const UiValue& value);
 
+// Standard message codec: the value alone, as a basic message channel sends it.
+std::vector<uint8_t> EncodeMessage(const UiValue& value);
+
+// The report's text for a basic message channel's reply: the value, "empty" for an
+// empty reply, "malformed" for anything that is not exactly one value.
+std::string DescribeMessageReply(const uint8_t* data, size_t size);
+
 // Standard method codec: a method call (name, then arguments).
 std::vector<uint8_t> EncodeMethodCall(std::string_view method, const UiValue& arguments);
 

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <flutter/basic_message_channel.h>
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
+#include <flutter/plugin_registrar.h>
+#include <flutter/standard_message_codec.h>
 #include <flutter/standard_method_codec.h>
 #include <flutter_windows.h>
 #include <gmock/gmock.h>
@@ -139,6 +142,157 @@ TEST_F(StandinEngineTest, WaitDelaysTheNextStep) {
   PumpMessagesFor(150ms);
   EXPECT_THAT(report.EngineLines(engine), ElementsAre("run main", "view-controller 320 240"));
   EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+}
+
+// ---- Plain messages of the script, as Pigeon's plugins take them ----
+
+using flutter::EncodableList;
+using flutter::EncodableMap;
+using flutter::EncodableValue;
+using MessageChannel = flutter::BasicMessageChannel<EncodableValue>;
+using MessageReply = flutter::MessageReply<EncodableValue>;
+
+EncodableValue Text(const char* text) {
+  return EncodableValue(std::string(text));
+}
+
+// The host's side sets its channels up as a plugin does: through a registrar of the
+// engine, whose messenger is the engine's.
+FlutterDesktopPluginRegistrarRef TestPluginRegistrar(FlutterDesktopViewControllerRef controller) {
+  return FlutterDesktopEngineGetPluginRegistrar(FlutterDesktopViewControllerGetEngine(controller), "PigeonTestPlugin");
+}
+
+TEST_F(StandinEngineTest, ScriptMessagesReachABasicMessageChannelAndItsRepliesComeBackIntoTheReport) {
+  struct Case {
+    const char* name;
+    const char* channel;
+    const char* value;  // the text after the channel on the send line
+    EncodableValue received;
+    EncodableValue answer;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"pigeon request answered with a list",
+       "dev.flutter.pigeon.url_launcher_windows.UrlLauncherApi.canLaunchUrl", "[\"https://example.com/a b\"]",
+       EncodableList{Text("https://example.com/a b")}, EncodableList{EncodableValue(true)}, "[true]"},
+      {"map", "test/basic", "{\"id\": 7, \"tags\": [\"a\", 1.5]}",
+       EncodableMap{{Text("id"), EncodableValue(7)},
+                    {Text("tags"), EncodableList{Text("a"), EncodableValue(1.5)}}},
+       EncodableMap{{Text("big"), EncodableValue(int64_t{5000000000})}, {Text("none"), EncodableValue()}},
+       "{\"big\": 5000000000, \"none\": null}"},
+      {"no value is null", "test/basic", "", EncodableValue(), EncodableValue(), "null"},
+      {"non-ASCII text", "test/basic", "\"Grüße aus 東京 ✓\"", Text("Grüße aus 東京 ✓"), Text("Ünïcödé ✓"),
+       "\"Ünïcödé ✓\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller controller = CreateController(std::string("frame never\nsend ") + c.channel + " " + c.value + "\n");
+    ASSERT_NE(controller, nullptr);
+    flutter::PluginRegistrar registrar(TestPluginRegistrar(controller.get()));
+    MessageChannel channel(registrar.messenger(), c.channel, &flutter::StandardMessageCodec::GetInstance());
+    std::vector<EncodableValue> received;
+    channel.SetMessageHandler([&](const EncodableValue& message, const MessageReply& reply) {
+      received.push_back(message);
+      reply(c.answer);
+    });
+    int engine = report.NewestEngine();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+    EXPECT_THAT(received, ElementsAre(c.received));
+    EXPECT_THAT(report.EngineLines(engine),
+                ElementsAre("run main", "view-controller 320 240", "registrar PigeonTestPlugin",
+                            "message-reply " + std::string(c.channel) + " " + c.reported, "script-done"));
+  }
+}
+
+TEST_F(StandinEngineTest, ScriptLinesThatDoNotParseStopTheUiWithTheirLineAndFault) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"send", "send wants a channel and optionally a value"},
+      {"send test/basic [1, 2", "expected , or ] at column 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Controller controller = CreateController(std::string("frame never\n") + c.line + "\n");
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_THAT(report.EngineLines(report.NewestEngine()),
+                ElementsAre("run main", std::string("script-error line 2: ") + c.error));
+  }
+}
+
+TEST_F(StandinEngineTest, MessageRepliesThatAreNotOneValueAreEmptyOrMalformed) {
+  struct Case {
+    const char* channel;
+    bool has_handler;
+    std::vector<uint8_t> reply;
+    const char* reported;
+  };
+  Case cases[] = {
+      {"test/nobody", false, {}, "empty"},
+      {"test/nothing", true, {}, "empty"},
+      // true, then a null that belongs to no value.
+      {"test/left-over", true, {1, 0}, "malformed"},
+      // A string of five bytes with two of them sent.
+      {"test/cut-short", true, {7, 5, 'a', 'b'}, "malformed"},
+  };
+  std::string script = "frame never\n";
+  for (const Case& c : cases) {
+    script += std::string("send ") + c.channel + " [1]\n";
+  }
+  Controller controller = CreateController(script);
+  ASSERT_NE(controller, nullptr);
+  FlutterDesktopMessengerRef messenger =
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get()));
+  for (Case& c : cases) {
+    if (c.has_handler) {
+      FlutterDesktopMessengerSetCallback(
+          messenger, c.channel,
+          [](FlutterDesktopMessengerRef target, const FlutterDesktopMessage* message, void* user_data) {
+            const std::vector<uint8_t>& reply = static_cast<const Case*>(user_data)->reply;
+            FlutterDesktopMessengerSendResponse(target, message->response_handle, reply.data(), reply.size());
+          },
+          &c);
+    }
+  }
+  int engine = report.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+  std::vector<std::string> expected = {"run main", "view-controller 320 240"};
+  for (const Case& c : cases) {
+    expected.push_back(std::string("message-reply ") + c.channel + " " + c.reported);
+  }
+  expected.push_back("script-done");
+  EXPECT_EQ(report.EngineLines(engine), expected);
+}
+
+TEST_F(StandinEngineTest, TheStepAfterASendWaitsForItsReply) {
+  Controller controller = CreateController("frame never\nsend test/later 1\nsend test/after 2\n");
+  ASSERT_NE(controller, nullptr);
+  flutter::PluginRegistrar registrar(TestPluginRegistrar(controller.get()));
+  flutter::BinaryMessenger* messenger = registrar.messenger();
+  const flutter::StandardMessageCodec* codec = &flutter::StandardMessageCodec::GetInstance();
+  MessageChannel later(messenger, "test/later", codec);
+  MessageChannel after(messenger, "test/after", codec);
+  MessageReply held;
+  int after_messages = 0;
+  later.SetMessageHandler([&](const EncodableValue&, const MessageReply& reply) { held = reply; });
+  after.SetMessageHandler([&](const EncodableValue&, const MessageReply& reply) {
+    ++after_messages;
+    reply(EncodableValue(4));
+  });
+  int engine = report.NewestEngine();
+
+  ASSERT_TRUE(PumpMessagesUntil([&] { return held != nullptr; }, 5s));
+  // Time for a step that did not wait to show itself; a correct runner passes however long this is.
+  PumpMessagesFor(100ms);
+  EXPECT_EQ(after_messages, 0);
+  held(EncodableValue(3));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+  EXPECT_EQ(after_messages, 1);
+  EXPECT_THAT(report.EngineLines(engine),
+              ElementsAre("run main", "view-controller 320 240", "registrar PigeonTestPlugin",
+                          "message-reply test/later 3", "message-reply test/after 4", "script-done"));
 }
 
 // What a pipe holds now, without waiting for more.
