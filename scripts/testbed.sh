@@ -5,7 +5,8 @@
 TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/mingw}
 TESTBED_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-                  xvfb xauth cmake ninja-build googletest x11-apps imagemagick)
+                  xvfb xauth cmake ninja-build googletest x11-apps imagemagick
+                  clang lld)
 
 # Runs a Wine command with the address-space layout fixed. This Wine has no preloader to
 # reserve the low 2 GB, so the kernel's randomised heap (anywhere in the 1 GB above the

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kNullElement[] = "<null>";
-
 bool ReadVariable(const wchar_t* name, std::wstring* value) {
   DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
   if (size == 0) return false;
@@ -104,6 +102,8 @@ STANDIN_CORE_EXPORT char** quillmor_core_main_args(int32_t* count) {
   ReadInteger(L"STANDIN_CORE_COUNT", &reported);
   size_t slots = outstanding.strings.size();
   if (reported > 0 && static_cast<size_t>(reported) > slots) slots = static_cast<size_t>(reported);
+  // An element written so stands for a null pointer in the array.
+  constexpr char kNullElement[] = "<null>";
   // One slot more than needed, so that even an empty answer is a real, non-null array.
   outstanding.array = new char*[slots + 1]();
   for (size_t index = 0; index < outstanding.strings.size(); ++index) {

@@ -29,24 +29,6 @@ std::wstring SdkFolder() { return WindowsPathFromLinux(QUILLMOR_SDK_DIR); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool CopyFolder(const std::wstring& from, const std::wstring& to) {
-  if (!CreateDirectoryW(to.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((from + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool copied = true;
-  do {
-    std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring source = from + L"\\" + name;
-    std::wstring target = to + L"\\" + name;
-    copied = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CopyFolder(source, target)
-                                                                 : CopyFileW(source.c_str(), target.c_str(), FALSE) != 0;
-  } while (copied && FindNextFileW(search, &found));
-  FindClose(search);
-  return copied;
-}
-
 TEST(SdkSwitchTest, TheBundleTakesTheEngineAndItsIcuDataFromTheSdkFolder) {
   // The switch build has no stand-in engine of its own.
   EXPECT_FALSE(Exists(SwitchBuildFolder() + L"\\standins\\flutter_windows"));
@@ -76,10 +58,9 @@ TEST(SdkSwitchTest, EveryImportOfTheSwitchBuildResolves) {
 }
 
 TEST(SdkSwitchTest, ALaunchRendersAnswersTheHostChannelOpensASecondaryWindowAndExitsWith0) {
-  TempFolder install;
+  TempBundle install(SwitchBundleFolder());
   TempFolder elsewhere;
   ASSERT_TRUE(install.Ok() && elsewhere.Ok());
-  ASSERT_TRUE(CopyFolder(SwitchBundleFolder(), install.Path()));
   ASSERT_TRUE(install.WriteFile(L"data\\app.so",
                                 "frame now\n"
                                 "call com.tessmarn.quillmor/host bumpMouse [0, 0]\n"

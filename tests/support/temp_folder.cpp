@@ -120,8 +120,10 @@ bool TempFolder::Remove(const std::wstring& relative) const {
   return Ok() && RemoveTree(PathOf(relative));
 }
 
-TempBundle::TempBundle() {
-  if (Ok() && !CopyTree(BuiltBundleFolder(), Path())) {
+TempBundle::TempBundle() : TempBundle(BuiltBundleFolder()) {}
+
+TempBundle::TempBundle(const std::wstring& source_folder) {
+  if (Ok() && !CopyTree(source_folder, Path())) {
     RemoveTree(Path());
     path.clear();
   }

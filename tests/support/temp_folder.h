@@ -52,12 +52,14 @@ class TempFolder {
   std::wstring path;  // empty when the folder could not be made
 };
 
-// A complete private copy of the built bundle (QUILLMOR_TEST_BUNDLE_DIR): the executable,
-// the core library, flutter_windows.dll, the plugins and the data folder.
+// A complete private copy of the built bundle (QUILLMOR_TEST_BUNDLE_DIR, unless another is
+// named): the executable, the core library, flutter_windows.dll, the plugins and the data folder.
 class TempBundle : public TempFolder {
  public:
   // Copies the whole bundle. Ok() is false unless every file was copied.
   TempBundle();
+  // Copies the bundle in source_folder (an absolute Windows path), another build's say.
+  explicit TempBundle(const std::wstring& source_folder);
 
   // The copy's executable, quillmor.exe.
   std::wstring Executable() const { return PathOf(L"quillmor.exe"); }
