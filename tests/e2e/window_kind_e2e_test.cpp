@@ -161,9 +161,9 @@ TEST(WindowVisibilityEndToEndTest, UiThatDoesNotShowTheWindowLeavesItHidden) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(app.report.WaitFor("engine 1 first-frame", kLaunchTimeout));
   ASSERT_TRUE(app.report.WaitFor("engine 1 script-done", kLaunchTimeout));
+  // The watchdog's one nudge after the frame is the last thing the host does on its own.
+  ASSERT_TRUE(app.report.WaitFor("engine 1 nudge", kLaunchTimeout));
 
-  // A few watchdog periods: nothing of the host shows the window on its own.
-  Sleep(700);
   EXPECT_FALSE(DescribeWindow(window).visible);
 
   EXPECT_EQ(CloseAndWait(launch, window).exit_code, 0u);
