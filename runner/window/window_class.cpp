@@ -10,9 +10,9 @@ constexpr wchar_t kWindowClassName[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
 constexpr wchar_t kIconFileRelativePath[] = L"data\\flutter_assets\\assets\\icon.ico";
 constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-std::wstring IconFilePath() {
+std::wstring IconFilePath(const ModuleFileNameFunction& module_file_name) {
   wchar_t module_path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, module_path, MAX_PATH);
+  DWORD length = module_file_name(nullptr, module_path, MAX_PATH);
   if (length == 0) {
     return {};
   }
@@ -37,8 +37,9 @@ const wchar_t* WindowClassName() {
   return kWindowClassName;
 }
 
-UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes) {
-  std::wstring path = IconFilePath();
+UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes,
+                          const ModuleFileNameFunction& module_file_name) {
+  std::wstring path = IconFilePath(module_file_name);
   if (path.empty() || !IsPlainFile(path, file_attributes)) {
     return UniqueIcon();
   }
@@ -47,8 +48,8 @@ UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes) {
 }
 
 WindowClassRegistry& WindowClassRegistry::Instance() {
-  static WindowClassRegistry registry;
-  return registry;
+  static WindowClassRegistry* const registry = new WindowClassRegistry();
+  return *registry;
 }
 
 void WindowClassRegistry::CountWindowObject() {

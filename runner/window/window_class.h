@@ -19,20 +19,30 @@ const wchar_t* WindowClassName();
 
 // Reads a file's attributes as GetFileAttributesW does.
 using FileAttributesFunction = std::function<DWORD(const wchar_t* path)>;
+// Reads a module's path as GetModuleFileNameW does.
+using ModuleFileNameFunction = std::function<DWORD(HMODULE module, wchar_t* path, DWORD size)>;
 
 // The icon from the plain file data\flutter_assets\assets\icon.ico beside the executable, at
-// the system's default icon size, its attributes read through |file_attributes|. Empty when
-// the file is missing, is a directory or a reparse point, or does not load as an icon. The
-// caller owns the icon.
-UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes = GetFileAttributesW);
+// the system's default icon size: the executable's path comes from |module_file_name| (cut
+// at its last backslash or forward slash; a path cut short to MAX_PATH still counts), the
+// file's attributes from |file_attributes|. Empty when the path cannot be read or has no
+// separator, or when the file is missing, is a directory or a reparse point, or does not
+// load as an icon. The caller owns the icon.
+UniqueIcon LoadWindowIcon(const FileAttributesFunction& file_attributes = GetFileAttributesW,
+                          const ModuleFileNameFunction& module_file_name = GetModuleFileNameW);
 
 // The process's registration of the window class and everything that decides it: how many
 // Win32Window objects exist, whether the class is registered, and the icon it got from the
-// icon file. One per process, never destroyed; used on the UI thread only.
+// icon file. One per process, used on the UI thread only, and never destroyed: a window
+// object that goes during the process's exit, after main returned, still finds the class
+// and its icon as it left them, and unregisters them when it is the last. Whatever is
+// still registered when the process ends goes with the process.
 class WindowClassRegistry {
  public:
   // The process's registry, created with no object counted and the class unregistered.
   static WindowClassRegistry& Instance();
+
+  ~WindowClassRegistry() = delete;
 
   // A Win32Window object comes into being, or goes.
   void CountWindowObject();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct IntervalCase {
   double low;  // the rank of the interval's ends
   double high;
 };
+
+void PrintTo(const IntervalCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 // The ranks of the order-statistic interval for a median, as tables give them (and exact
 // binomial sums where tables stop).

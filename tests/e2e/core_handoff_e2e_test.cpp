@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ struct HandoffCase {
   DWORD expected_exit_code;
   std::vector<std::string> expected_core_log;
 };
+
+void PrintTo(const HandoffCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 bool RemoveCore(const Install& install, ProcessOptions&) {
   return install.bundle.Remove(L"libquillmor.dll");

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/installed_app.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -51,5 +54,59 @@ TEST(HostChannelEndToEndTest, UiCallsAreAnsweredByTheRunningApp) {
   }
   EXPECT_THAT(replies, testing::ElementsAreArray(expected));
 }
+
+// The cursor at the end of each move tells dx from dy. Every move goes far past a corner of
+// the screen, so any starting point ends up in the same place, whatever stale position
+// Wine's cursor reports now and then while other programs' windows come and go.
+struct CursorMoveCase {
+  const char* name;
+  const char* arguments;  // in the script's value syntax
+  bool to_the_right;      // else to the left
+  bool up;                // else down
+};
+
+void PrintTo(const CursorMoveCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+const CursorMoveCase kCursorMoves[] = {
+    {"MapLeftAndDown", "{\"dy\": 100000, \"dx\": -100000}", false, false},
+    {"ListRightAndUp", "[100000, -100000]", true, true},
+};
+
+bool CursorSettlesAt(POINT expected) {
+  return WaitUntil(
+      [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == expected.x && now.y == expected.y;
+      },
+      std::chrono::milliseconds(3000));
+}
+
+class CursorMoveEndToEndTest : public testing::TestWithParam<CursorMoveCase> {};
+
+TEST_P(CursorMoveEndToEndTest, BumpMouseMovesTheCursorByDxAndDy) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // Away from every corner, so that reaching one shows the move.
+  SetCursorPos(width / 2, height / 2);
+  ASSERT_TRUE(CursorSettlesAt({width / 2, height / 2}));
+  InstalledApp app;
+  ASSERT_TRUE(app.Ok());
+  ASSERT_TRUE(ReplaceUiScript(app.bundle, std::string("frame now\ncall ") + kHostChannel + " bumpMouse " +
+                                              GetParam().arguments + "\nclose\n"));
+  ProcessOptions options = LaunchOptions(app);
+  NameTheApp(options, UniqueApplicationName());
+
+  ProcessResult result = RunProcess(options);
+
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u) << result.standard_error;
+  EXPECT_TRUE(app.report.Has(std::string("engine 1 reply ") + kHostChannel + " bumpMouse success true"));
+  const POINT corner{GetParam().to_the_right ? width - 1 : 0, GetParam().up ? 0 : height - 1};
+  EXPECT_TRUE(CursorSettlesAt(corner)) << "expected at " << corner.x << ", " << corner.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CursorMoveEndToEndTest, testing::ValuesIn(kCursorMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

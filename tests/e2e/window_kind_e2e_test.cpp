@@ -161,9 +161,12 @@ TEST(WindowVisibilityEndToEndTest, UiThatDoesNotShowTheWindowLeavesItHidden) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(app.report.WaitFor("engine 1 first-frame", kLaunchTimeout));
   ASSERT_TRUE(app.report.WaitFor("engine 1 script-done", kLaunchTimeout));
+  // The watchdog's one nudge after the frame is the last thing the host does on its own;
+  // once the window's thread answers, the tick of that nudge is over.
+  ASSERT_TRUE(app.report.WaitFor("engine 1 nudge", kLaunchTimeout));
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
 
-  // A few watchdog periods: nothing of the host shows the window on its own.
-  Sleep(700);
   EXPECT_FALSE(DescribeWindow(window).visible);
 
   EXPECT_EQ(CloseAndWait(launch, window).exit_code, 0u);

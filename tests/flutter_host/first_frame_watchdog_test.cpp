@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -123,23 +123,19 @@ TEST_F(WatchdogTest, OpenSetsTheWatchdogTimerOnTheWindowEvery200Ms) {
   OpenHeldWatchingTimers("frame never\n");
 }
 
+// The clock's own ticks, in their order; how soon they come is the timer's period, which
+// OpenSetsTheWatchdogTimerOnTheWindowEvery200Ms checks.
 TEST_F(WatchdogTest, RunsOnTheClockAndFallsSilentOnceTheFrameCame) {
-  auto opened = std::chrono::steady_clock::now();
   ASSERT_TRUE(OpenWindow("frame redraws 2\n"));
 
   ASSERT_TRUE(PumpUntilLine("nudge"));
-  auto nudged = std::chrono::steady_clock::now();
-  size_t lines_at_the_nudge = EngineLines().size();
-  PumpMessagesFor(std::chrono::milliseconds(700));
 
-  // The nudge is the third tick: 600 ms on a 200 ms period. Late ticks are fine; a far
-  // longer period is not, whatever the load.
-  EXPECT_LT(nudged - opened, std::chrono::milliseconds(4000));
-  EXPECT_EQ(EngineLines().size(), lines_at_the_nudge);
-  EXPECT_EQ(Redraws(), 2);
-  EXPECT_EQ(CountLines("first-frame"), 1);
-  EXPECT_EQ(Nudges(), 1);
-  EXPECT_FALSE(TakeTimer());
+  std::vector<std::string> watchdog_lines;
+  for (const std::string& line : EngineLines()) {
+    if (line == "redraw" || line == "first-frame" || line == "nudge") watchdog_lines.push_back(line);
+  }
+  EXPECT_THAT(watchdog_lines, testing::ElementsAre("redraw", "redraw", "first-frame", "nudge"));
+  EXPECT_FALSE(TakeTimer()) << "the nudge after the frame stops the clock: no tick follows";
 }
 
 TEST_F(WatchdogTest, FrameDuringTheNudgesGetsOneMoreNudgeAndStops) {

@@ -5,6 +5,7 @@
 #include <flutter_windows.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,8 @@ struct DestructionCase {
   bool close_window_first;
   int shutdowns;
 };
+
+void PrintTo(const DestructionCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const DestructionCase kDestructionCases[] = {
     {"NeverOpened", false, false, 0},

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct BumpCase {
   bool implemented;
   POINT expected_move;
 };
+
+void PrintTo(const BumpCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const std::vector<BumpCase>& BumpCases() {
   static const std::vector<BumpCase> cases = {

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/flutter_host/child_cases.h"
@@ -67,35 +70,74 @@ TEST_F(MainWindowRegistrationTest, AsksForTheElevenKeysInOrderAndGivesEachRegist
   EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(kMainWindowPlugins)));
 }
 
-// Hands the engine's registrars on, except none for one key.
-class RegistryWithoutKey : public flutter::PluginRegistry {
+std::vector<std::string> KeysOf(const std::vector<Plugin>& plugins) {
+  std::vector<std::string> keys;
+  for (const Plugin& plugin : plugins) keys.push_back(plugin.key);
+  return keys;
+}
+
+// Hands the engine's registrars on, except none for the missing keys; records every key.
+class RegistryWithout : public flutter::PluginRegistry {
  public:
-  RegistryWithoutKey(flutter::PluginRegistry* registry, std::string missing_key)
-      : registry(registry), missing_key(std::move(missing_key)) {}
+  RegistryWithout(flutter::PluginRegistry* registry, std::vector<std::string> missing)
+      : registry(registry), missing(std::move(missing)) {}
 
   FlutterDesktopPluginRegistrarRef GetRegistrarForPlugin(const std::string& key) override {
-    return key == missing_key ? nullptr : registry->GetRegistrarForPlugin(key);
+    asked.push_back(key);
+    if (std::find(missing.begin(), missing.end(), key) != missing.end()) return nullptr;
+    return registry->GetRegistrarForPlugin(key);
   }
+
+  std::vector<std::string> asked;
 
  private:
   flutter::PluginRegistry* registry;
-  std::string missing_key;
+  std::vector<std::string> missing;
 };
 
-TEST_F(MainWindowRegistrationTest, KeyWithoutRegistrarSkipsOnlyItsPlugin) {
+struct MissingCase {
+  const char* name;
+  std::vector<std::string> missing_keys;
+};
+
+void PrintTo(const MissingCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+const std::vector<MissingCase> kMissingCases = {
+    {"First", {"DesktopDropPlugin"}},
+    {"MultiWindow", {"DesktopMultiWindowPlugin"}},
+    {"OneInTheMiddle", {"CorbelinPlugin"}},
+    {"LastTwo", {"WindowManagerPlugin", "WindowSizePlugin"}},
+    {"Every", KeysOf(kMainWindowPlugins)},
+};
+
+// A registry that gives no registrar for some keys: those plugins are skipped, never called
+// with a null registrar (which the stand-in plugins report), and the rest still register.
+class MissingRegistrarTest : public FlutterWindowTest, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingRegistrarTest, SkipsThosePluginsInsteadOfCallingThemWithNull) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "frame now\n"));
   flutter::FlutterViewController controller(800, 600, flutter::DartProject(folder.PathOf(L"data")));
   ASSERT_NE(controller.view(), nullptr);
-  RegistryWithoutKey registry(controller.engine(), "CorbelinPlugin");
+  const std::vector<std::string>& missing = GetParam().missing_keys;
+  RegistryWithout registry(controller.engine(), missing);
 
   RegisterAllPlugins(&registry);
 
   std::vector<Plugin> registered;
   for (const Plugin& plugin : kMainWindowPlugins) {
-    if (plugin.key != "CorbelinPlugin") registered.push_back(plugin);
+    if (std::find(missing.begin(), missing.end(), plugin.key) == missing.end()) registered.push_back(plugin);
   }
+  EXPECT_THAT(registry.asked, ElementsAreArray(KeysOf(kMainWindowPlugins))) << "every key is still asked for";
   EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(registered)));
+  std::vector<std::string> called_with_null;
+  for (const std::string& line : report.Lines()) {
+    if (line.rfind("plugin-null-registrar ", 0) == 0) called_with_null.push_back(line);
+  }
+  EXPECT_THAT(called_with_null, testing::IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MissingRegistrarTest, testing::ValuesIn(kMissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowRegistrationTest, SecondaryWindowWithoutControllerOrViewRegistersNothing) {
   ASSERT_TRUE(WriteUiData(folder, L"data", "not a script\n"));

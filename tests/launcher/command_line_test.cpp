@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace {
 using ::testing::ElementsAreArray;
 
 // What the hand-off makes of a command line: CollectArguments, then each element trimmed.
+// That the array of CommandLineToArgvW is freed is not shown: a block left over changes
+// nothing in the list, and counting LocalFree calls through an import patch would only
+// repeat the code.
 std::vector<std::string> TrimmedArguments(const wchar_t* command_line) {
   std::vector<std::string> arguments = CollectArguments(command_line);
   for (std::string& argument : arguments) TrimTrailingWhitespace(argument);
@@ -22,6 +26,8 @@ struct CommandLineCase {
   const wchar_t* command_line;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const CommandLineCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
@@ -66,6 +72,8 @@ struct TrimCase {
   std::string argument;
   std::string expected;
 };
+
+void PrintTo(const TrimCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class TrimTrailingWhitespaceTest : public ::testing::TestWithParam<TrimCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -54,6 +55,8 @@ struct HandoffCase {
   std::vector<std::string> expected_log;
   const wchar_t* core_file = nullptr;  // a fixture instead of the shipped stand-in
 };
+
+void PrintTo(const HandoffCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class CoreHandoffTest : public ::testing::TestWithParam<HandoffCase> {
  protected:

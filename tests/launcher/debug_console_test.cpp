@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct ConditionCase {
   BOOL debugger_present;
   bool wants_debug_console;
 };
+
+void PrintTo(const ConditionCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class DebugConsoleConditionTest : public testing::TestWithParam<ConditionCase> {};
 
@@ -90,6 +93,8 @@ TEST(DebugConsoleTest, LaunchFromAConsoleAttachesToItAndCreatesNone) {
       << "the launch must share the console it was started from";
 }
 
+// When a stream cannot be reopened on the new console, its descriptor becomes a copy of
+// standard output's; that is not shown: under Wine the reopen after AllocConsole never fails.
 TEST(DebugConsoleTest, DebugConsoleShowsWhatStdoutAndStderrGet) {
   RecordingFixture launch;
   // A parent without a console: the launch may make one of its own.

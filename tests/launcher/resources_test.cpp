@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct LanguageCase {
   const wchar_t* type;
   WORD id;
 };
+
+void PrintTo(const LanguageCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const LanguageCase kLanguageCases[] = {
     {"Manifest", RT_MANIFEST, 1},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct KindCase {
   WindowKind expected_kind;
   std::wstring expected_title;  // for the application "Remote"
 };
+
+void PrintTo(const KindCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const KindCase kKindCases[] = {
     {"NoArguments", {}, WindowKind::kMain, L"Remote"},

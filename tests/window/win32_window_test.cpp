@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/set_window_pos_recorder.h"
 #include "tests/window/recording_window.h"
 #include "win32/owned_handles.h"
+#include "window/closing_mark.h"
 #include "window/window_class.h"
 
 namespace {
@@ -50,6 +52,8 @@ struct ScalingCase {
   RECT expected;
 };
 
+void PrintTo(const ScalingCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 const ScalingCase kScalingCases[] = {
     {"At96DpiKeepsTheValues", 96, {10, 10}, {800, 600}, {10, 10, 810, 610}},
     {"At120DpiTwelveAndAHalfTruncatesToTwelve", 120, {10, 10}, {800, 600}, {12, 12, 1012, 762}},
@@ -57,7 +61,9 @@ const ScalingCase kScalingCases[] = {
     {"At144Dpi", 144, {10, 10}, {800, 600}, {15, 15, 1215, 915}},
 };
 
-// The stand-in embedding's DPI is process-wide: every case sets it and puts it back.
+// The stand-in embedding's DPI is process-wide: every case sets it and puts it back. That the
+// DPI is the one of the monitor nearest the unscaled origin is not shown: the test bed has
+// one monitor, and the stand-in answers one DPI for every monitor.
 class ScalingTest : public testing::TestWithParam<ScalingCase> {
  protected:
   void SetUp() override { StandinSetMonitorDpi(GetParam().dpi); }
@@ -147,6 +153,36 @@ TEST(WindowClass, GoesWithTheLastObjectEvenWhileItsWindowExistsAndComesBackOnOpe
   RecordingWindow next;
   EXPECT_TRUE(next.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
   EXPECT_TRUE(WindowClassIsRegistered());
+}
+
+// Asks, as the window's last message passes, whether the window carries the closing mark
+// before the base handles it and after.
+class MarkWatchingWindow : public RecordingWindow {
+ public:
+  bool marked_before_base = false;
+  bool marked_after_base = true;
+
+ protected:
+  LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept override {
+    if (message != WM_NCDESTROY) return RecordingWindow::HandleMessage(hwnd, message, wparam, lparam);
+    marked_before_base = IsWindowMarkedClosing(hwnd);
+    LRESULT result = RecordingWindow::HandleMessage(hwnd, message, wparam, lparam);
+    marked_after_base = IsWindowMarkedClosing(hwnd);
+    return result;
+  }
+};
+
+// A property still set when the window is gone stays behind on Windows, which asks that it
+// be removed by the end of WM_NCDESTROY; Wine frees it, so only the window's last message
+// shows whether the mark went.
+TEST(Teardown, TheClosingMarkGoesWithTheWindowsLastMessage) {
+  MarkWatchingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+
+  window.Teardown();
+
+  EXPECT_TRUE(window.marked_before_base) << "marked while it closes";
+  EXPECT_FALSE(window.marked_after_base);
 }
 
 TEST(Open, FailsCleanlyWhenTheWindowCannotBeCreated) {
@@ -299,6 +335,8 @@ TEST(WindowProcedure, HandleMessageSeesTheLinkedWindowFromItsFirstMessage) {
 
 // The frame scaling that the window procedure asks for during WM_NCCREATE, looked up as on a
 // system that has it. Wine's own answers FALSE and changes nothing that a test could see.
+// That the module is freed after the lookup is not shown either: User32.dll is a load-time
+// import of every program, so a reference left over keeps nothing loaded that would go.
 struct FrameScalingCall {
   HWND hwnd;
   size_t messages_before;  // messages that HandleMessage had seen by then

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct OtherValueCase {
   const char* name;
   const wchar_t* value;
 };
+
+void PrintTo(const OtherValueCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const OtherValueCase kOtherValues[] = {
     {"True", L"true"}, {"Eleven", L"11"}, {"Zero", L"0"}, {"LeadingBlank", L" 1"},

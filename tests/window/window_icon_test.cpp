@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 #include "tests/window/recording_window.h"
 
 namespace {
@@ -101,6 +106,8 @@ TEST_F(IconFileTest, LoadableFileIsTheClassIconAtDefaultSizeAndGoesWithTheClass)
 
   window.reset();
   EXPECT_EQ(0, IconWidth(file_icon)) << "destroyed with the class";
+  EXPECT_EQ(nullptr, WindowClassRegistry::Instance().FileIcon())
+      << "and forgotten, so that nothing destroys that handle again";
 
   // Once the class is gone the file is read afresh.
   DeleteFileW(kIconPath.c_str());
@@ -109,10 +116,75 @@ TEST_F(IconFileTest, LoadableFileIsTheClassIconAtDefaultSizeAndGoesWithTheClass)
   EXPECT_EQ(ResourceIcon(), ClassIcon(next.Handle()));
 }
 
+// ---- A window still open when main returns ----
+
+constexpr char kChildCaseOption[] = "--child-case";
+constexpr char kWindowPastMainCase[] = "window-past-main";
+
+std::wstring ThisProgram() {
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+void ReportLine(const std::string& line) {
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+}
+
+// Holds a window that only the process's exit closes. It exists before the first window
+// object, so it is destroyed after whatever that object's first use brought into being.
+struct WindowPastMain {
+  ~WindowPastMain() {
+    if (!window) return;
+    HICON icon = ClassIcon(window->Handle());
+    ReportLine(IconWidth(icon) != 0 && icon == WindowClassRegistry::Instance().FileIcon()
+                   ? "file icon alive while its window lives"
+                   : "file icon gone under its window");
+    window.reset();
+    ReportLine(!WindowClassIsRegistered() && IconWidth(icon) == 0 ? "class and icon gone with the window"
+                                                                    : "class or icon left behind");
+  }
+  std::unique_ptr<RecordingWindow> window;
+};
+WindowPastMain window_past_main;
+
+int OpenWindowPastMain() {
+  window_past_main.window = std::make_unique<RecordingWindow>();
+  if (!window_past_main.window->Open(L"window past main", kTestOrigin, kTestSize, true)) return 2;
+  return window_past_main.window->Handle() != nullptr &&
+                 WindowClassRegistry::Instance().FileIcon() != nullptr
+             ? 0
+             : 3;
+}
+
+TEST_F(IconFileTest, AWindowOpenAtExitKeepsClassAndIconUntilItGoes) {
+  PlantIconFile();
+  ProcessOptions options;
+  options.program = ThisProgram();
+  options.arguments = {Utf8ToWide(kChildCaseOption), Utf8ToWide(kWindowPastMainCase)};
+  // The child finds the bundle's DLLs where this program does.
+  options.remove_environment = {};
+
+  ProcessResult result = RunProcess(options);
+
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.standard_output,
+            "file icon alive while its window lives\nclass and icon gone with the window\n");
+}
+
+// ---- No icon file ----
+
 struct PlantCase {
   const char* name;
   void (*plant)();
 };
+
+void PrintTo(const PlantCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 const PlantCase kNoIconFileCases[] = {
     {"NoFile", [] {}},
@@ -154,6 +226,8 @@ struct AttributeCase {
   bool loads;
 };
 
+void PrintTo(const AttributeCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 const AttributeCase kAttributeCases[] = {
     {"DirectoryIsNoIconFile", FILE_ATTRIBUTE_DIRECTORY, false},
     {"ReparsePointIsNoIconFile", FILE_ATTRIBUTE_REPARSE_POINT, false},
@@ -180,6 +254,68 @@ TEST_P(IconAttributeTest, OnlyAPlainFileCountsAsTheIconFile) {
 INSTANTIATE_TEST_SUITE_P(Attributes, IconAttributeTest, testing::ValuesIn(kAttributeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where the icon file is looked for, from the executable's path as the system reports it.
+struct IconPathCase {
+  const char* name;
+  std::wstring module_path;  // empty: the path cannot be read
+  std::wstring looked_up;    // empty: no file is looked for
+};
+
+void PrintTo(const IconPathCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+const std::wstring kIconFileBehindSeparator = L"data\\flutter_assets\\assets\\icon.ico";
+const std::wstring kLongFolder(250, L'a');
+
+const IconPathCase kIconPathCases[] = {
+    {"Backslashes", L"C:\\apps\\quillmor.exe", L"C:\\apps\\" + kIconFileBehindSeparator},
+    {"ForwardSlashes", L"C:/apps/quillmor.exe", L"C:/apps/" + kIconFileBehindSeparator},
+    {"LastSeparatorIsASlash", L"C:\\apps\\bin/quillmor.exe", L"C:\\apps\\bin/" + kIconFileBehindSeparator},
+    {"LastSeparatorIsABackslash", L"C:/apps/bin\\quillmor.exe", L"C:/apps/bin\\" + kIconFileBehindSeparator},
+    {"DriveRoot", L"C:\\quillmor.exe", L"C:\\" + kIconFileBehindSeparator},
+    // The system cuts a longer path to MAX_PATH - 1 characters; what is left still counts.
+    {"PathCutShort", L"C:\\" + kLongFolder + L"\\" + std::wstring(40, L'b') + L"\\quillmor.exe",
+     L"C:\\" + kLongFolder + L"\\" + kIconFileBehindSeparator},
+    {"NoSeparator", L"quillmor.exe", L""},
+    {"Unreadable", L"", L""},
+};
+
+// Answers as GetModuleFileNameW does for the executable with path |module_path|: the path
+// and its length, or, cut to fit, size - 1 characters and size.
+ModuleFileNameFunction ModuleAt(const std::wstring& module_path, std::vector<HMODULE>* asked) {
+  return [module_path, asked](HMODULE module, wchar_t* path, DWORD size) -> DWORD {
+    asked->push_back(module);
+    if (module_path.empty() || size == 0) return 0;
+    const size_t kept = std::min<size_t>(module_path.size(), size - 1);
+    module_path.copy(path, kept);
+    path[kept] = L'\0';
+    return kept == module_path.size() ? static_cast<DWORD>(kept) : size;
+  };
+}
+
+class IconPathTest : public testing::TestWithParam<IconPathCase> {};
+
+TEST_P(IconPathTest, TheIconFileIsLookedForBehindTheExecutablesLastSeparator) {
+  std::vector<HMODULE> modules_asked;
+  std::vector<std::wstring> looked_up;
+  const auto record_path = [&](const wchar_t* path) {
+    looked_up.push_back(path);
+    return INVALID_FILE_ATTRIBUTES;
+  };
+
+  UniqueIcon icon = LoadWindowIcon(record_path, ModuleAt(GetParam().module_path, &modules_asked));
+
+  EXPECT_FALSE(icon);
+  EXPECT_EQ(modules_asked, std::vector<HMODULE>{nullptr}) << "the executable's own path";
+  if (GetParam().looked_up.empty()) {
+    EXPECT_TRUE(looked_up.empty());
+  } else {
+    EXPECT_EQ(looked_up, std::vector<std::wstring>{GetParam().looked_up});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModulePaths, IconPathTest, testing::ValuesIn(kIconPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WindowClassName, IsTheSameBeforeDuringAndAfterRegistration) {
   const std::wstring expected = L"FLUTTER_RUNNER_WIN32_WINDOW";
   EXPECT_EQ(expected, WindowClassName());
@@ -195,3 +331,11 @@ TEST(WindowClassName, IsTheSameBeforeDuringAndAfterRegistration) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == kChildCaseOption) {
+    return std::string(argv[2]) == kWindowPastMainCase ? OpenWindowPastMain() : 1;
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
