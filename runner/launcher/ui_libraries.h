@@ -5,6 +5,8 @@
 #ifndef LAUNCHER_UI_LIBRARIES_H_
 #define LAUNCHER_UI_LIBRARIES_H_
 
+#include "win32/owned_handles.h"
+
 // Loads what a link handed to a running main window needs: the link plugin, which holds
 // DispatchToUniLinksDesktop, after the embedding that it is bound to.
 // Returns as LoadWindowLibraries does.
@@ -18,5 +20,21 @@ bool LoadLinkLibraries();
 // or "Failed to get DispatchToUniLinksDesktop.". Libraries stay loaded for the life of the
 // process; one that is loaded already is taken as it is and checked again.
 bool LoadWindowLibraries();
+
+// LoadWindowLibraries under way on a thread of its own, so that it overlaps what the window
+// path does meanwhile on its own thread: COM's start-up takes about as long. The libraries'
+// own initialisation runs on that thread.
+struct WindowLibraryLoading {
+  UniqueKernelHandle thread;  // empty when no thread could be started
+  bool loaded = false;        // LoadWindowLibraries' result on the calling thread then
+};
+
+// Starts LoadWindowLibraries on a thread of its own, or, when none can be started, runs it
+// on this one.
+WindowLibraryLoading StartLoadingWindowLibraries();
+
+// Waits for the loading to end and returns what LoadWindowLibraries returned (its line, if
+// any, is written by then). May be called again; it then answers at once.
+bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading);
 
 #endif  // LAUNCHER_UI_LIBRARIES_H_

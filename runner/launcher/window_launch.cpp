@@ -72,10 +72,15 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   }
   LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
   if (ActivateRunningInstance(application_name, arguments, launch_lock)) return 1;
-  if (!LoadWindowLibraries()) return 1;
 
-  if (ShouldAttachDebugConsole()) AttachDebugConsole();
+  const WindowLibraryLoading loading = StartLoadingWindowLibraries();
+  if (ShouldAttachDebugConsole()) {
+    // The console hands the embedding its new output.
+    if (!FinishLoadingWindowLibraries(loading)) return 1;
+    AttachDebugConsole();
+  }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (!FinishLoadingWindowLibraries(loading)) return 1;
 
   AppBundle bundle(kBundleFolder);
   const WindowKind kind = WindowKindFor(arguments);
