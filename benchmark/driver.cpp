@@ -43,9 +43,9 @@ constexpr int kLookGrowth = 4;
 constexpr int kCoreMaximumRounds = 1600;
 constexpr int kHandOffMaximumRounds = 400;
 constexpr int kWindowMaximumRounds = 400;
-constexpr double kCoreBudgetMs = 110000;
-constexpr double kHandOffBudgetMs = 140000;
-constexpr double kWindowBudgetMs = 200000;
+constexpr double kCoreBudgetMs = 100000;
+constexpr double kHandOffBudgetMs = 120000;
+constexpr double kWindowBudgetMs = 170000;
 // The window case takes the peak working set in this many rounds only.
 constexpr int kMemoryRounds = kMinimumRounds;
 // Spread over the looks at the evidence, so that stopping at the first decided look keeps
