@@ -1,6 +1,7 @@
-// The launch benchmark's driver: runs quillmor.exe and the floor programs side by side,
-// alternating run by run, for as many rounds as its verdicts need, and prints one table of
-// medians, spreads, paired ratios with their confidence intervals, and verdicts.
+// The launch benchmark's driver: runs quillmor.exe and the floor programs side by side, in
+// turns run by run, for as many rounds as its verdicts need within a time budget per case,
+// and prints one table of medians, spreads, paired ratios or differences with their
+// confidence intervals, and verdicts.
 #include <windows.h>
 
 #include <cstdarg>
@@ -27,18 +28,24 @@ constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
 constexpr wchar_t kCoreAnswerVariable[] = L"STANDIN_CORE_ANSWER";
 constexpr wchar_t kCoreTakesLaunch[] = L"null";
 constexpr wchar_t kLinkPrefix[] = L"tessmarnremote://bench/run-";
+// The library that holds DispatchToUniLinksDesktop, which a link hand-over loads.
+constexpr wchar_t kLinkPlugin[] = L"uni_links_desktop_plugin.dll";
 
 constexpr DWORD kLaunchTimeoutMs = 15000;
 // Timed cases run at least this many rounds, then as many as their verdicts need, looking
-// at the evidence each time the count has grown fourfold, up to a cap per case that keeps
-// the whole run within a few minutes on a busy machine. A ratio near its target needs many
-// rounds: on such a machine a launch ratio of 1.02x against 1.05x is decided only after
+// at the evidence each time the count has grown fourfold, up to a cap of rounds and a
+// budget of time per case that keep the whole run under ten minutes on a busy machine: a
+// case whose time is up takes its last look there and then. A ratio near its target needs
+// many rounds: on such a machine a launch ratio of 1.02x against 1.05x is decided only after
 // some hundreds.
 constexpr int kMinimumRounds = 25;
 constexpr int kLookGrowth = 4;
 constexpr int kCoreMaximumRounds = 1600;
 constexpr int kHandOffMaximumRounds = 400;
 constexpr int kWindowMaximumRounds = 400;
+constexpr double kCoreBudgetMs = 100000;
+constexpr double kHandOffBudgetMs = 120000;
+constexpr double kWindowBudgetMs = 170000;
 // The window case takes the peak working set in this many rounds only.
 constexpr int kMemoryRounds = kMinimumRounds;
 // Spread over the looks at the evidence, so that stopping at the first decided look keeps
@@ -52,6 +59,7 @@ constexpr DWORD kSettleMs = 500;
 struct Options {
   std::wstring product;
   std::wstring floor_exit;
+  std::wstring floor_lean;
   std::wstring floor_window;
   std::wstring hook;
   std::wstring work;
@@ -60,6 +68,7 @@ struct Options {
   int idle_runs = 5;
   int idle_ms = 3000;
   bool self_check = false;
+  bool strict = false;  // exit 1 as well when a figure misses its target or stays undecided
   std::wstring cases = L"core,handoff,window,idle";
 };
 
@@ -106,20 +115,31 @@ void Alternate(int round, Measure measure) {
   measure(!case_first);
 }
 
+// Runs `measure(0)` to `measure(count - 1)`, starting at a place that moves on by one each
+// round, so that no run always follows the same one.
+template <typename Measure>
+void Rotate(int round, int count, Measure measure) {
+  for (int i = 0; i < count; ++i) {
+    measure((round + i) % count);
+  }
+}
+
 // The rounds of one timed case: the first look at the evidence after `minimum` rounds, the
-// next ones each time the count has grown by kLookGrowth, the last at `maximum`; the case
-// stops at the first look at which every figure with a target has its verdict.
+// next ones each time the count has grown by kLookGrowth, the last at `maximum` or once the
+// case's time is up, whichever comes first; the case stops at the first look at which every
+// figure with a target has its verdict.
 struct RoundPlan {
   int minimum;
   int maximum;
+  double deadline_ms;  // on the NowMs scale; 0: none
 };
 
-RoundPlan PlanFor(const Options& options, int case_maximum) {
+RoundPlan PlanFor(const Options& options, int case_maximum, double case_budget_ms) {
   if (options.runs > 0) {
-    return {options.runs, options.runs};
+    return {options.runs, options.runs, 0};
   }
   int maximum = options.max_runs > 0 ? options.max_runs : case_maximum;
-  return {maximum < kMinimumRounds ? maximum : kMinimumRounds, maximum};
+  return {maximum < kMinimumRounds ? maximum : kMinimumRounds, maximum, NowMs() + case_budget_ms};
 }
 
 int LookCount(const RoundPlan& plan) {
@@ -139,16 +159,27 @@ bool IsLook(const RoundPlan& plan, int rounds) {
   return rounds >= plan.maximum;
 }
 
+// The figures that stayed undecided when their case stopped, and why it stopped.
+std::vector<std::string> undecided_at_cap;
+
 // True when the case is done after `rounds`; says so on standard error at every look.
 bool StopAfter(const char* name, const RoundPlan& plan, int rounds, const std::vector<ResultRow>& rows,
                double confidence) {
-  if (!IsLook(plan, rounds)) {
+  bool time_up = plan.deadline_ms > 0 && NowMs() >= plan.deadline_ms && rounds >= plan.minimum;
+  if (!IsLook(plan, rounds) && !time_up) {
     return false;
   }
   bool decided = AllDecided(rows, confidence);
-  bool stop = decided || rounds >= plan.maximum;
-  std::fprintf(stderr, "bench: %s: %d rounds, %s\n", name, rounds,
-               decided ? "decided" : (stop ? "undecided at the cap" : "undecided, going on"));
+  bool stop = decided || rounds >= plan.maximum || time_up;
+  const char* cap = rounds >= plan.maximum ? "the cap of rounds" : "the time budget";
+  std::fprintf(stderr, "bench: %s: %d rounds, %s%s\n", name, rounds,
+               decided ? "decided" : (stop ? "undecided at " : "undecided, going on"), decided || !stop ? "" : cap);
+  if (stop && !decided) {
+    for (const ResultRow* row : RowsWithVerdict(rows, Verdict::kUndecided, confidence)) {
+      undecided_at_cap.push_back(row->figure + " (vs " + row->floor + "): still undecided after " +
+                                 std::to_string(rounds) + " rounds, at " + cap);
+    }
+  }
   return stop;
 }
 
@@ -256,21 +287,36 @@ void SleepUntil(double when_ms) {
 }
 
 void RunCoreTakesLaunch(const Options& options, double confidence, std::vector<ResultRow>* rows) {
-  const std::wstring& measured = options.self_check ? options.floor_exit : options.product;
   ScopedEnvironment environment;
   environment.Set(kCoreAnswerVariable, kCoreTakesLaunch);
-  std::vector<ResultRow> case_rows = {{"core takes the launch: start to exit", "ms", RatioAtMost(1.05), {}, {}}};
-  RoundPlan plan = PlanFor(options, kCoreMaximumRounds);
-  double elapsed[2] = {};
-  TimeToExit(measured, {}, 0, &elapsed[0]);
-  TimeToExit(options.floor_exit, {}, 0, &elapsed[1]);
+  std::vector<ResultRow> case_rows = {
+      {"core takes the launch: start to exit", "ms", "full", RatioAtMost(1.05), {}, {}},
+      {"core takes the launch: start to exit", "ms", "lean", RatioAtMost(1.05), {}, {}},
+  };
+  // Each row pairs two of the runs of a round; the self-check pairs each floor with itself.
+  const bool self = options.self_check;
+  const std::vector<std::wstring> programs =
+      self ? std::vector<std::wstring>{options.floor_exit, options.floor_exit, options.floor_lean, options.floor_lean}
+           : std::vector<std::wstring>{options.product, options.floor_exit, options.floor_lean};
+  struct Pairing {
+    size_t measured;
+    size_t floor;
+  };
+  const Pairing pairings[] = {{0, 1}, {self ? 2u : 0u, self ? 3u : 2u}};
+  RoundPlan plan = PlanFor(options, kCoreMaximumRounds, kCoreBudgetMs);
+  std::vector<double> elapsed(programs.size());
+  for (const std::wstring& program : programs) {
+    TimeToExit(program, {}, 0, &elapsed[0]);
+  }
   for (int round = 0;; ++round) {
-    bool ok[2] = {};
-    Alternate(round, [&](bool measure_case) {
-      ok[measure_case] = TimeToExit(measure_case ? measured : options.floor_exit, {}, 0, &elapsed[measure_case]);
+    std::vector<bool> ok(programs.size());
+    Rotate(round, static_cast<int>(programs.size()), [&](int which) {
+      ok[which] = TimeToExit(programs[which], {}, 0, &elapsed[which]);
     });
-    if (ok[0] && ok[1]) {
-      AddPair(&case_rows[0], elapsed[1], elapsed[0]);
+    for (size_t row = 0; row < case_rows.size(); ++row) {
+      if (ok[pairings[row].measured] && ok[pairings[row].floor]) {
+        AddPair(&case_rows[row], elapsed[pairings[row].measured], elapsed[pairings[row].floor]);
+      }
     }
     if (StopAfter("core", plan, round + 1, case_rows, confidence)) {
       break;
@@ -350,37 +396,58 @@ void RunHandOff(const Options& options, double confidence, std::vector<ResultRow
     KillChild(running.child);
     return;
   }
-  enum { kPlain, kLinkExit, kLinkDelivered };
+  enum { kPlainFull, kPlainLean, kLinkExitFull, kLinkExitLean, kLinkDelivered };
   std::vector<ResultRow> case_rows = {
-      {"second launch, no arguments: start to exit", "ms", RatioAtMost(1.10), {}, {}},
-      {"second launch, link: start to exit", "ms", RatioAtMost(1.10), {}, {}},
-      {"second launch, link: start to link in the UI", "ms", NoTarget(), {}, {}},
+      {"second launch, no arguments: start to exit", "ms", "full", RatioAtMost(1.10), {}, {}},
+      {"second launch, no arguments: start to exit", "ms", "lean", RatioAtMost(1.05), {}, {}},
+      {"second launch, link: start to exit", "ms", "full", RatioAtMost(1.10), {}, {}},
+      {"second launch, link: start to exit", "ms", "lean+link", DifferenceAtMost(1.0), {}, {}},
+      {"second launch, link: start to link in the UI", "ms", "full", NoTarget(), {}, {}},
   };
-  RoundPlan plan = PlanFor(options, kHandOffMaximumRounds);
+  // The runs of a round: the product without arguments and with a link, the full floor
+  // beside each, the lean floor, and the lean floor that loads the link plugin.
+  enum { kPlain, kLink, kFullBesidePlain, kFullBesideLink, kLean, kLeanWithLink, kRunCount };
+  RoundPlan plan = PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs);
   double elapsed = 0;
   TimeToExit(options.product, {}, 1, &elapsed);
   TimeToExit(options.floor_exit, {}, 0, &elapsed);
+  TimeToExit(options.floor_lean, {kLinkPlugin}, 0, &elapsed);
   for (int round = 0;; ++round) {
-    double plain_ms = 0;
-    double link_exit_ms = 0;
+    double run_ms[kRunCount] = {};
     double link_delivered_ms = 0;
-    double floor_ms[2] = {};
-    bool ok[4] = {};
-    Alternate(round, [&](bool measure_case) {
-      if (measure_case) {
-        ok[0] = TimeToExit(options.product, {}, 1, &plain_ms);
-        ok[1] = TimeLinkHandOff(options, &running_report, round, &link_exit_ms, &link_delivered_ms);
-      } else {
-        ok[2] = TimeToExit(options.floor_exit, {}, 0, &floor_ms[0]);
-        ok[3] = TimeToExit(options.floor_exit, {}, 0, &floor_ms[1]);
+    bool ok[kRunCount] = {};
+    Rotate(round, kRunCount, [&](int run) {
+      switch (run) {
+        case kPlain:
+          ok[run] = TimeToExit(options.product, {}, 1, &run_ms[run]);
+          break;
+        case kLink:
+          ok[run] = TimeLinkHandOff(options, &running_report, round, &run_ms[run], &link_delivered_ms);
+          break;
+        case kFullBesidePlain:
+        case kFullBesideLink:
+          ok[run] = TimeToExit(options.floor_exit, {}, 0, &run_ms[run]);
+          break;
+        case kLean:
+          ok[run] = TimeToExit(options.floor_lean, {}, 0, &run_ms[run]);
+          break;
+        case kLeanWithLink:
+          ok[run] = TimeToExit(options.floor_lean, {kLinkPlugin}, 0, &run_ms[run]);
+          break;
       }
     });
-    if (ok[0] && ok[2]) {
-      AddPair(&case_rows[kPlain], plain_ms, floor_ms[0]);
+    if (ok[kPlain] && ok[kFullBesidePlain]) {
+      AddPair(&case_rows[kPlainFull], run_ms[kPlain], run_ms[kFullBesidePlain]);
     }
-    if (ok[1] && ok[3]) {
-      AddPair(&case_rows[kLinkExit], link_exit_ms, floor_ms[1]);
-      AddPair(&case_rows[kLinkDelivered], link_delivered_ms, floor_ms[1]);
+    if (ok[kPlain] && ok[kLean]) {
+      AddPair(&case_rows[kPlainLean], run_ms[kPlain], run_ms[kLean]);
+    }
+    if (ok[kLink] && ok[kFullBesideLink]) {
+      AddPair(&case_rows[kLinkExitFull], run_ms[kLink], run_ms[kFullBesideLink]);
+      AddPair(&case_rows[kLinkDelivered], link_delivered_ms, run_ms[kFullBesideLink]);
+    }
+    if (ok[kLink] && ok[kLeanWithLink]) {
+      AddPair(&case_rows[kLinkExitLean], run_ms[kLink], run_ms[kLeanWithLink]);
     }
     if (StopAfter("handoff", plan, round + 1, case_rows, confidence)) {
       break;
@@ -400,12 +467,12 @@ void RunLaunchToWindow(const Options& options, double confidence, std::vector<Re
   ReportTail report(options.work + L"\\launch-report.txt");
   enum { kCreated, kFrame, kVisible, kMemory };
   std::vector<ResultRow> case_rows = {
-      {"launch: start to window created", "ms", RatioAtMost(1.10), {}, {}},
-      {"launch: start to first frame", "ms", NoTarget(), {}, {}},
-      {"launch: start to window visible", "ms", NoTarget(), {}, {}},
-      {"peak working set of the window process", "MiB", RatioAtMost(1.2), {}, {}},
+      {"launch: start to window created", "ms", "window", RatioAtMost(1.03), {}, {}},
+      {"launch: start to first frame", "ms", "window", RatioAtMost(1.15), {}, {}},
+      {"launch: start to window visible", "ms", "window", RatioAtMost(1.15), {}, {}},
+      {"peak working set of the window process", "MiB", "window", RatioAtMost(1.2), {}, {}},
   };
-  RoundPlan plan = PlanFor(options, kWindowMaximumRounds);
+  RoundPlan plan = PlanFor(options, kWindowMaximumRounds, kWindowBudgetMs);
   for (const WindowProgram* warm_up : {&measured, &floor}) {
     WindowLaunch launch;
     LaunchToWindow(*warm_up, &report, nullptr, &launch);
@@ -525,12 +592,12 @@ void RunIdle(const Options& options, std::vector<ResultRow>* rows) {
   char seconds_text[32];
   std::snprintf(seconds_text, sizeof(seconds_text), "%g", options.idle_ms / 1000.0);
   std::string seconds = seconds_text;
-  ResultRow ticks{"idle " + seconds + " s: timer ticks (WM_TIMER taken)", "count", EveryRunIs(0), {}, {}};
-  ResultRow messages{"idle " + seconds + " s: messages taken", "count", EveryRunIs(0), {}, {}};
-  ResultRow wakeups{"idle " + seconds + " s: wake-ups (context switches)", "count", EveryRunIs(0), {}, {}};
-  ResultRow cpu{"idle " + seconds + " s: CPU time", "ms", EveryRunIs(0), {}, {}};
+  ResultRow ticks{"idle " + seconds + " s: timer ticks (WM_TIMER taken)", "count", "window", EveryRunIs(0), {}, {}};
+  ResultRow messages{"idle " + seconds + " s: messages taken", "count", "window", EveryRunIs(0), {}, {}};
+  ResultRow wakeups{"idle " + seconds + " s: wake-ups (context switches)", "count", "window", EveryRunIs(0), {}, {}};
+  ResultRow cpu{"idle " + seconds + " s: CPU time", "ms", "window", EveryRunIs(0), {}, {}};
   // A floor has no watchdog.
-  ResultRow watchdog{"watchdog ticks after the first frame", "count",
+  ResultRow watchdog{"watchdog ticks after the first frame", "count", "window",
                      options.self_check ? NoTarget() : EveryRunIs(1, "(the last nudge)"), {}, {}};
   for (int round = 0; round < options.idle_runs; ++round) {
     IdleFigures figures[2];
@@ -561,6 +628,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->self_check = true;
       continue;
     }
+    if (name == L"--strict") {
+      options->strict = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       return false;
     }
@@ -569,6 +640,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->product = value;
     } else if (name == L"--floor-exit") {
       options->floor_exit = value;
+    } else if (name == L"--floor-lean") {
+      options->floor_lean = value;
     } else if (name == L"--floor-window") {
       options->floor_window = value;
     } else if (name == L"--hook") {
@@ -595,7 +668,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       return false;
     }
   }
-  return !options->product.empty() && !options->floor_exit.empty() && !options->floor_window.empty() &&
+  return !options->product.empty() && !options->floor_exit.empty() && !options->floor_lean.empty() &&
+         !options->floor_window.empty() &&
          !options->hook.empty() && !options->work.empty() && options->idle_runs > 0 &&
          options->idle_ms > 0;
 }
@@ -610,10 +684,11 @@ int wmain(int argc, wchar_t** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: bench_driver --product EXE --floor-exit EXE --floor-window EXE --hook DLL --work DIR\n"
+                 "usage: bench_driver --product EXE --floor-exit EXE --floor-lean EXE --floor-window EXE\n"
+                 "                    --hook DLL --work DIR\n"
                  "                    [--runs N | --max-runs N] [--idle-runs N] [--idle-ms MS]\n"
                  "                    [--cases core,handoff,window,idle]\n"
-                 "                    [--self-check]\n");
+                 "                    [--self-check] [--strict]\n");
     return 2;
   }
   // Only the launches that are measured write a report.
@@ -624,13 +699,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   int looks = 1;
   for (int case_maximum : {kCoreMaximumRounds, kHandOffMaximumRounds, kWindowMaximumRounds}) {
-    int case_looks = LookCount(PlanFor(options, case_maximum));
+    int case_looks = LookCount(PlanFor(options, case_maximum, 0));
     looks = case_looks > looks ? case_looks : looks;
   }
   double confidence = 1 - kWrongVerdictChance / looks;
   std::string rounds = options.runs > 0 ? std::to_string(options.runs) + " rounds per case"
                                         : "rounds until each verdict is reached";
-  std::printf("%s: %s, each run alternating with its floor (idle: %d runs of %d ms)\n",
+  std::printf("%s: %s, the runs of a round taking turns (idle: %d runs of %d ms)\n",
               options.self_check ? "self-check, floors against floors" : "quillmor.exe against its floors",
               rounds.c_str(), options.idle_runs, options.idle_ms);
   std::fflush(stdout);
@@ -648,12 +723,25 @@ int wmain(int argc, wchar_t** argv) {
     RunIdle(options, &rows);
   }
   PrintResultTable(rows, confidence);
-  std::printf("paired: the median of the per-round ratios to the floor; CI: the interval that holds it with\n"
+  std::printf("paired: the median of the per-round ratios to the floor (of the differences, for a target over\n"
+              "the floor); CI: the interval that holds it with\n"
               "%g%% confidence (order statistics, no assumption about the distribution), %d look(s) at the\n"
               "evidence per case keeping a wrong verdict below %.0f%%\n",
               confidence * 100, looks, kWrongVerdictChance * 100);
+  std::printf("floors: full = bound at load time to every library that the window path loads (the embedding,\n"
+              "the eleven plugins, user32, shell32, ole32); lean = bound to what every launch calls (kernel32, user32,\n"
+              "shell32, the C runtime); lean+link = the lean floor loading the link plugin; window = the full floor\n"
+              "opening a window and painting it as the stand-in UI does\n");
+  for (const std::string& undecided : undecided_at_cap) {
+    std::printf("undecided: %s; this machine, at this moment, cannot tell\n", undecided.c_str());
+  }
   for (const std::string& note : notes) {
     std::printf("note: %s\n", note.c_str());
   }
-  return notes.empty() ? 0 : 1;
+  if (!notes.empty()) {
+    return 1;
+  }
+  bool all_met = RowsWithVerdict(rows, Verdict::kMisses, confidence).empty() &&
+                 RowsWithVerdict(rows, Verdict::kUndecided, confidence).empty();
+  return options.strict && !all_met ? 1 : 0;
 }

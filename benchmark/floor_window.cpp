@@ -1,10 +1,12 @@
 // The floor of a launch that opens a window: the least that a correct window program of the
-// product's kind does, bound to the same libraries as quillmor.exe. It initialises COM as a
-// single-threaded apartment on its UI thread before its window, as the product's window
-// launch does and as a program that uses the shell must; creates one hidden top-level
-// window of its own class; has its first frame ready and reports it the way the stand-in
-// UI does, before the window is shown or painted; shows the window; and runs until the
-// window closes, then uninitialises COM.
+// product's kind does, bound to every library that quillmor.exe's window path loads, and
+// drawn as the stand-in UI draws it. It initialises COM as a single-threaded apartment on its
+// UI thread before its window, as the product's window launch does and as a program that uses
+// the shell must; creates one hidden top-level window of its own class with a child view
+// window that fills it; has its first frame ready and reports it the way the stand-in UI
+// does, before the window is shown or painted; shows the window; paints the view as the
+// stand-in UI paints a frame (a filled background and the window's title as text); and runs
+// until the window closes, then uninitialises COM.
 #include <windows.h>
 #include <objbase.h>
 
@@ -16,6 +18,11 @@
 namespace {
 
 constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
+constexpr wchar_t kViewClass[] = L"QUILLMOR_BENCH_FLOOR_VIEW";
+// The stand-in UI's frame: its colours and its text's margin.
+constexpr COLORREF kFrameColour = RGB(32, 48, 96);
+constexpr COLORREF kTextColour = RGB(255, 255, 255);
+constexpr int kTextMargin = 16;
 
 // Appends the line as the stand-in embedding appends its report lines: opened for each
 // line and written whole under an exclusive lock.
@@ -42,12 +49,43 @@ void ReportFirstFrame() {
   CloseHandle(file);
 }
 
-LRESULT CALLBACK FloorWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+void PaintFrame(HWND view, HDC dc) {
+  RECT client;
+  GetClientRect(view, &client);
+  HBRUSH background = CreateSolidBrush(kFrameColour);
+  FillRect(dc, &client, background);
+  DeleteObject(background);
+  wchar_t title[256] = L"";
+  GetWindowTextW(GetAncestor(view, GA_ROOT), title, 256);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTextColour);
+  RECT area{client.left + kTextMargin, client.top + kTextMargin, client.right - kTextMargin,
+            client.bottom - kTextMargin};
+  DrawTextW(dc, title, -1, &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+LRESULT CALLBACK ViewProcedure(HWND view, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      BeginPaint(window, &paint);
-      EndPaint(window, &paint);
+      HDC dc = BeginPaint(view, &paint);
+      PaintFrame(view, dc);
+      EndPaint(view, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return DefWindowProcW(view, message, wparam, lparam);
+}
+
+LRESULT CALLBACK FloorWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE: {
+      HWND view = GetWindow(window, GW_CHILD);
+      if (view != nullptr) {
+        MoveWindow(view, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      }
       return 0;
     }
     case WM_DESTROY:
@@ -57,14 +95,20 @@ LRESULT CALLBACK FloorWindowProcedure(HWND window, UINT message, WPARAM wparam, 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-int RunWindow(HINSTANCE instance, int show_command) {
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, UINT style) {
   WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = FloorWindowProcedure;
+  window_class.style = style;
+  window_class.lpfnWndProc = procedure;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.lpszClassName = kFloorWindowClass;
-  if (RegisterClassExW(&window_class) == 0) {
+  window_class.lpszClassName = name;
+  return RegisterClassExW(&window_class) != 0;
+}
+
+int RunWindow(HINSTANCE instance, int show_command) {
+  if (!RegisterWindowClass(instance, kFloorWindowClass, FloorWindowProcedure, 0) ||
+      !RegisterWindowClass(instance, kViewClass, ViewProcedure, CS_HREDRAW | CS_VREDRAW)) {
     return 1;
   }
   HWND window = CreateWindowExW(0, kFloorWindowClass, kFloorWindowTitle, WS_OVERLAPPEDWINDOW, 10, 10, 800, 600,
@@ -72,7 +116,15 @@ int RunWindow(HINSTANCE instance, int show_command) {
   if (window == nullptr) {
     return 1;
   }
+  RECT client;
+  GetClientRect(window, &client);
+  HWND view = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
+                              client.bottom, window, nullptr, instance, nullptr);
+  if (view == nullptr) {
+    return 1;
+  }
   ReportFirstFrame();
+  InvalidateRect(view, nullptr, FALSE);
   ShowWindow(window, show_command);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -10,6 +10,7 @@
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
+#include "launcher/ui_libraries.h"
 #include "window/window_placement.h"
 
 namespace {
@@ -64,11 +65,22 @@ std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arg
 int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name) {
+  // Arguments go to a running main window through the link plugin, or to a window of this
+  // launch, which needs that plugin as well.
+  if (!arguments.empty() && !IsExemptFromSingleInstance(arguments) && !LoadLinkLibraries()) {
+    return 1;
+  }
   LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
   if (ActivateRunningInstance(application_name, arguments, launch_lock)) return 1;
 
-  if (ShouldAttachDebugConsole()) AttachDebugConsole();
+  const WindowLibraryLoading loading = StartLoadingWindowLibraries();
+  if (ShouldAttachDebugConsole()) {
+    // The console hands the embedding its new output.
+    if (!FinishLoadingWindowLibraries(loading)) return 1;
+    AttachDebugConsole();
+  }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (!FinishLoadingWindowLibraries(loading)) return 1;
 
   AppBundle bundle(kBundleFolder);
   const WindowKind kind = WindowKindFor(arguments);

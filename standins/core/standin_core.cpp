@@ -1,7 +1,10 @@
 // The stand-in core library libquillmor.dll: its answers come from STANDIN_CORE_*
 // environment variables, read at each call, and every call is logged as one line to the
-// file named by STANDIN_CORE_LOG. See README.md.
+// file named by STANDIN_CORE_LOG. At the end of the process it lists the process's modules
+// in the file named by STANDIN_CORE_MODULES. See README.md.
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -81,7 +84,37 @@ struct Answer {
   }
 }
 
+// Writes the base name of every module loaded in the process, one per line, to the file
+// named by STANDIN_CORE_MODULES (replaced).
+void ListModules() {
+  std::wstring path;
+  if (!ReadVariable(L"STANDIN_CORE_MODULES", &path) || path.empty()) return;
+  HMODULE modules[1024];
+  DWORD needed = 0;
+  if (!K32EnumProcessModules(GetCurrentProcess(), modules, sizeof(modules), &needed)) return;
+  std::string text;
+  for (DWORD index = 0; index < needed / sizeof(HMODULE) && index < 1024; ++index) {
+    wchar_t name[MAX_PATH] = {};
+    if (K32GetModuleBaseNameW(GetCurrentProcess(), modules[index], name, MAX_PATH) > 0) {
+      text += ToUtf8(name) + "\n";
+    }
+  }
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
 }  // namespace
+
+// The process ends (reserved is set then, not when the library is freed): whatever it has
+// loaded is still there.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void* reserved) {
+  if (reason == DLL_PROCESS_DETACH && reserved != nullptr) ListModules();
+  return TRUE;
+}
 
 #ifndef STANDIN_CORE_WITHOUT_MAIN_ARGS
 STANDIN_CORE_EXPORT char** quillmor_core_main_args(int32_t* count) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmark/result_table.h"
+
 #include <algorithm>
 #include <ostream>
 #include <random>
@@ -93,3 +95,23 @@ TEST(Summarize, GivesTheMedianOfOddAndEvenCounts) {
 }
 
 }  // namespace
+
+TEST(RowVerdict, ADifferenceTargetJudgesTheMillisecondsOverTheFloor) {
+  // Every round a few tenths of a millisecond either side of `over` above a 100 ms floor.
+  auto rows_over = [](double over) {
+    ResultRow ratio{"launch", "ms", "floor", RatioAtMost(1.05), {}, {}};
+    ResultRow difference{"launch", "ms", "floor", DifferenceAtMost(1.0), {}, {}};
+    for (int round = 0; round < 25; ++round) {
+      double measured = 100 + over + (round % 5 - 2) * 0.1;
+      AddPair(&ratio, measured, 100);
+      AddPair(&difference, measured, 100);
+    }
+    return std::make_pair(ratio, difference);
+  };
+  // 3 ms over is 1.03x: within the ratio, beyond the difference.
+  auto [ratio, difference] = rows_over(3);
+  EXPECT_EQ(RowVerdict(ratio, 0.95), Verdict::kMeets);
+  EXPECT_EQ(RowVerdict(difference, 0.95), Verdict::kMisses);
+  EXPECT_EQ(RowVerdict(rows_over(0.5).second, 0.95), Verdict::kMeets);
+  EXPECT_EQ(RowVerdict(rows_over(1.0).second, 0.95), Verdict::kUndecided) << "the limit inside the interval";
+}

@@ -36,6 +36,15 @@ std::string Describe(const PeImport& import) {
 
 }  // namespace
 
+const std::set<std::string> kExecutableLoadTimeLibraries = {"kernel32.dll", "msvcrt.dll", "shell32.dll",
+                                                            "user32.dll"};
+
+std::set<std::string> LoadTimeLibrariesOf(const PeTables& tables) {
+  std::set<std::string> libraries;
+  for (const PeImport& import : tables.imports) libraries.insert(Lower(import.library));
+  return libraries;
+}
+
 std::map<std::string, PeTables> ReadFolderTables(const std::wstring& folder, std::vector<std::string>* unreadable) {
   std::map<std::string, PeTables> binaries;
   WIN32_FIND_DATAW found{};

@@ -5,6 +5,7 @@
 #define TESTS_BUNDLE_BUNDLE_IMPORTS_H_
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,12 @@ std::map<std::string, PeTables> ReadFolderTables(const std::wstring& folder, std
 // function: one from a DLL of |binaries| that this DLL does not export, or one from a DLL
 // that is neither among |binaries| nor in the system folder. Empty when all resolve.
 std::vector<std::string> UnresolvedImports(const std::map<std::string, PeTables>& binaries);
+
+// The DLLs that a binary with |tables| is bound to at load time, by lower-case file name.
+std::set<std::string> LoadTimeLibrariesOf(const PeTables& tables);
+
+// What the executable is bound to at load time, since every launch calls it: kernel32,
+// msvcrt, shell32 and user32. The UI's libraries come on first use.
+extern const std::set<std::string> kExecutableLoadTimeLibraries;
 
 #endif  // TESTS_BUNDLE_BUNDLE_IMPORTS_H_

@@ -19,37 +19,33 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const char* const kLoadTimeLibraries[] = {
+// What only a window or a link handed over calls, shipped beside the executable and bound on
+// first use.
+const char* const kUiLibraries[] = {
     "flutter_windows.dll",          "desktop_drop_plugin.dll",      "desktop_multi_window_plugin.dll",
     "file_selector_windows_plugin.dll", "corbelin_plugin.dll",      "darnstep_plugin.dll",
     "screen_retriever_plugin.dll",  "velmora_plugin.dll",           "uni_links_desktop_plugin.dll",
     "url_launcher_windows_plugin.dll", "window_manager_plugin.dll", "window_size_plugin.dll",
 };
 
-std::set<std::string> LowerCaseLibrariesOf(const PeTables& tables) {
-  std::set<std::string> libraries;
-  for (const PeImport& import : tables.imports) {
-    std::string library = import.library;
-    for (char& c : library) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    libraries.insert(library);
-  }
-  return libraries;
-}
-
 TEST(BundleImportsTest, EveryImportOfEveryShippedBinaryResolves) {
   std::vector<std::string> unreadable;
   std::map<std::string, PeTables> bundle = ReadFolderTables(BuiltBundleFolder(), &unreadable);
   EXPECT_THAT(unreadable, IsEmpty());
-  // The check means something only with the product in it: the executable binds the
-  // embedding and every plugin, all shipped beside it.
+  // The check means something only with the product and the libraries of its UI in it,
+  // which the plugins bind in turn.
   ASSERT_EQ(bundle.count("quillmor.exe"), 1u);
-  std::set<std::string> bound = LowerCaseLibrariesOf(bundle["quillmor.exe"]);
-  for (const char* library : kLoadTimeLibraries) {
-    EXPECT_EQ(bound.count(library), 1u) << library;
-    EXPECT_EQ(bundle.count(library), 1u) << library;
-  }
+  for (const char* library : kUiLibraries) EXPECT_EQ(bundle.count(library), 1u) << library;
 
   EXPECT_THAT(UnresolvedImports(bundle), IsEmpty());
+}
+
+TEST(BundleImportsTest, TheExecutableIsBoundAtLoadTimeOnlyToWhatEveryLaunchCalls) {
+  PeTables executable;
+  std::string error;
+  ASSERT_TRUE(ReadPeTables(BuiltBundleFolder() + L"\\quillmor.exe", &executable, &error)) << error;
+
+  EXPECT_EQ(LoadTimeLibrariesOf(executable), kExecutableLoadTimeLibraries);
 }
 
 TEST(BundleImportsTest, AFunctionTheDllDoesNotExportIsNamed) {

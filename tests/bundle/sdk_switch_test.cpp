@@ -55,6 +55,8 @@ TEST(SdkSwitchTest, EveryImportOfTheSwitchBuildResolves) {
   ASSERT_EQ(bundle.count("quillmor.exe"), 1u);
   EXPECT_EQ(bundle.size(), 14u);
   EXPECT_THAT(UnresolvedImports(bundle), IsEmpty());
+  // Built as an app builds it, the executable binds the UI's libraries on first use as well.
+  EXPECT_EQ(LoadTimeLibrariesOf(bundle["quillmor.exe"]), kExecutableLoadTimeLibraries);
 }
 
 TEST(SdkSwitchTest, ALaunchRendersAnswersTheHostChannelOpensASecondaryWindowAndExitsWith0) {

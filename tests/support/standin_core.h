@@ -5,6 +5,8 @@
 
 // File that receives one line per export call.
 constexpr wchar_t kCoreLogVariable[] = L"STANDIN_CORE_LOG";
+// File in which the core lists the base names of the process's modules when it ends.
+constexpr wchar_t kCoreModulesVariable[] = L"STANDIN_CORE_MODULES";
 // "null": quillmor_core_main_args answers null.
 constexpr wchar_t kCoreAnswerVariable[] = L"STANDIN_CORE_ANSWER";
 // The strings of the answer, separated by "|"; an element "<null>" is a null pointer.
