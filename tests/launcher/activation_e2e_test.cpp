@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -100,8 +101,10 @@ void AddBurst(NamedInstall& install, Launches& launches, int count, const std::w
 // left to run the application's only main window (besides `others`) with every link in its
 // UI exactly once: its own as its entrypoint argument, the others handed over. Returns that
 // window, or null.
+// With `keeper`, that launch must be the one left: a window that came back within the bound
+// keeps the only window.
 HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, milliseconds timeout,
-                                          size_t others = 0) {
+                                          size_t others = 0, std::optional<size_t> keeper = std::nullopt) {
   const size_t count = all.launches.size();
   std::vector<bool> ended(count, false);
   size_t remaining = count;
@@ -126,6 +129,9 @@ HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, 
       ProcessResult result = all.launches[i].process->Wait();
       EXPECT_EQ(result.exit_code, 1u) << "launch " << i << ": " << result.standard_error;
     }
+  }
+  if (keeper) {
+    EXPECT_EQ(kept, *keeper) << "another launch kept the window";
   }
   const AppLaunch& main = all.launches[kept];
   HWND window = install.WaitForWindow(*main.process);
@@ -349,6 +355,20 @@ TEST_F(RunningMainWindowEndToEndTest, LongestCommandLineOfLinksIsHandedOverWhole
   EXPECT_TRUE(running.report.WaitFor("engine 1 link " + Joined(links)));
   EXPECT_FALSE(running.report.Has("engine 1 link-refused")) << JoinLines(running.report.Lines());
   EXPECT_EQ(install.MainWindows().size(), 1u);
+}
+
+// What the link plugin refuses shows in the report instead of vanishing.
+TEST_F(RunningMainWindowEndToEndTest, HandOverLargerThanTheLinkPluginTakesIsRefusedAndReported) {
+  constexpr ULONG_PTR kLaunchTag = 0x554C4E4B;  // the stand-in plugin's "ULNK"
+  std::string payload(512 * 1024, 'x');
+  COPYDATASTRUCT copy{kLaunchTag, static_cast<DWORD>(payload.size()), payload.data()};
+  DWORD_PTR answer = 1;
+  ASSERT_NE(SendMessageTimeoutW(running_window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                                SMTO_NORMAL, 10000, &answer),
+            0);
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(FALSE));
+  EXPECT_TRUE(running.report.WaitFor("engine 1 link-refused " + std::to_string(payload.size()) + " bytes"));
+  EXPECT_TRUE(LinksReceived(running).empty());
 }
 
 TEST_F(RunningMainWindowEndToEndTest, SearchUsesTheNameTheCoreReports) {
@@ -645,12 +665,15 @@ TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
   RecordingFixture lock_holder;
   milliseconds timeout = kLockBound + kPeerBound + kWindowTimeout;
   Clock::time_point start = Clock::now();
+  std::optional<size_t> keeper;
 
   switch (GetParam().hostility) {
     case Hostility::kFirstStartSlowerThanTheBoundOnceItsWindowExists:
       ASSERT_TRUE(all.Add(install, L"", {{kSlowStartVariable, Milliseconds(slow_start)}})
                       .report.WaitFor(kSlowStartLine, kWindowTimeout));
       AddBurst(install, all, 8, L"behind", false);
+      // Its window existed all along and came back within the bound the launches give it.
+      keeper = 0;
       break;
     case Hostility::kFirstStartSlowerThanTheBoundBeforeItsWindowExists:
       ASSERT_TRUE(all.Add(install, L"", {{kSlowWindowVariable, Milliseconds(slow_start)}})
@@ -682,14 +705,15 @@ TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
       AppLaunch& running = all.Add(install, L"", {{variable, Milliseconds(peer_hang)}});
       ASSERT_NE(install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout), nullptr);
       ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
-      AppLaunch& second = all.Add(install, L"quillmor://while-hung");
-      EXPECT_EQ(second.process->Wait(kPeerBound + kWindowTimeout).exit_code, 1u);
+      ChildProcess& second = *all.Add(install, L"quillmor://while-hung").process;
+      ASSERT_TRUE(WaitUntil([&] { return !second.IsRunning(); }, kPeerBound + kWindowTimeout));
       // A later link shows that the first one did not come twice, and that the window is back.
       all.Add(install, L"quillmor://after-it-recovered");
+      keeper = 0;
       break;
     }
   }
-  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, all, timeout);
+  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, all, timeout, 0, keeper);
   if (GetParam().hostility == Hostility::kSquatterOnEveryLockGeneration) {
     EXPECT_LT(Clock::now() - start, 2 * kLockBound) << "each lock generation was waited for in full";
   }

@@ -10,7 +10,10 @@
 //                                closing (the closing mark, destroyed kClosingTime later) and
 //                                answers TRUE; "die" ends the process unanswered; "hang" stops
 //                                answering; "hang-after" answers TRUE, then stops answering.
-//                                "closing" carries the closing mark from the start
+//                                "closing" carries the closing mark from the start; "stall"
+//                                takes no message for kStallTime once its window exists, and
+//                                appends "hung to the system" once the system would call it
+//                                hung (kSystemCallsHung), then takes WM_COPYDATA as "take"
 //   activate <title> [args...]   ActivateRunningInstance(<title>, args); exit code 1 when a
 //                                running window took the launch, else 0
 //   hold-lock <name> <record> <how>
@@ -35,6 +38,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/debug_console.h"
@@ -50,6 +54,9 @@ namespace {
 
 constexpr DWORD kWindowLifetime = 45000;
 constexpr DWORD kClosingTime = 3000;
+// Windows and Wine call a thread hung that has not asked for a message for 5 s.
+constexpr DWORD kSystemCallsHung = 6000;
+constexpr DWORD kStallTime = 15000;
 constexpr UINT_PTR kLifetimeTimer = 1;
 
 std::wstring record_path;
@@ -119,6 +126,13 @@ int RunWindow(const std::wstring& title) {
   if (window == nullptr) return 3;
   SettleMainWindowClaim(window);
   if (copydata_reaction == L"closing") MarkWindowClosing(window);
+  if (copydata_reaction == L"stall") {
+    std::thread([] {
+      Sleep(kSystemCallsHung);
+      Record("hung to the system");
+    }).detach();
+    Sleep(kStallTime);
+  }
   SetTimer(window, kLifetimeTimer, kWindowLifetime, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -424,6 +424,10 @@ TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
     ASSERT_TRUE(hung->Ok());
   }
 
+  if (how == L"stall") {
+    ASSERT_TRUE(running.WaitForLine("hung to the system"));
+  }
+
   std::vector<std::wstring> arguments = {L"activate", title};
   arguments.insert(arguments.end(), test_case.arguments.begin(), test_case.arguments.end());
   const Clock::time_point start = Clock::now();
@@ -436,7 +440,7 @@ TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
   if (test_case.waits_out_the_bound) {
     EXPECT_GE(took, kPeerBound - milliseconds(100)) << "a live window was not given its time";
     EXPECT_LT(took, kPeerBoundAtMost);
-  } else {
+  } else if (how != L"stall") {
     // Bringing a window forward waits for nothing; a hand-over for what the window takes.
     EXPECT_LT(took, kAtOnce);
   }
@@ -469,6 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
         // that it does not arrive there as well once the window recovers.
         HandOverCase{"HungWindowIsBroughtForwardWithoutWaiting", L"take", true, {}, 1, {"shown"}, false},
         HandOverCase{"HungWindowIsNotGivenTheLink", L"take", true, {L"quillmor://connect/1"}, 0, {}, true},
+        // A window the system already calls hung is still a live start: it gets its time.
+        HandOverCase{"WindowTheSystemCallsHungIsGivenItsTime", L"stall", false, {L"quillmor://connect/7"}, 1,
+                     {"hung to the system", "copydata"}, false},
         // The window took the message but cannot show the link: the launch goes on with it.
         HandOverCase{"WindowThatStartsClosingOnReceiptLeavesTheLinkToTheLaunch", L"close", false,
                      {L"quillmor://connect/2"}, 0, {"copydata"}, false},
