@@ -30,24 +30,7 @@ struct FileIdentity {
   }
 };
 
-// The full Win32 path of the process's executable image; empty when it cannot be read.
-std::wstring ProcessImagePath(HANDLE process) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = static_cast<DWORD>(path.size());
-    if (QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
-      path.resize(length);
-      return path;
-    }
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= kMaxImagePathLength) {
-      return std::wstring();
-    }
-    path.resize(std::min<size_t>(path.size() * 2, kMaxImagePathLength));
-  }
-}
-
-std::optional<FileIdentity> ImageIdentity(HANDLE process) {
-  const std::wstring path = ProcessImagePath(process);
+std::optional<FileIdentity> FileIdentityOf(const std::wstring& path) {
   if (path.empty()) return std::nullopt;
   UniqueKernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -67,8 +50,8 @@ DWORD RemainingUntil(ULONGLONG deadline) {
 
 // Whether the window's thread answers a message that does nothing before deadline. No
 // "hung" shortcut: a thread the system calls hung after a few seconds may be a live start.
-// SMTO_BLOCK: the calling thread takes no message meanwhile, so a launch whose window still
-// has to decide whether it stays is handed nothing while it waits on another.
+// SMTO_BLOCK: the calling thread takes no message meanwhile, so a launch whose own window
+// still decides whether it stays neither shows it nor takes anything for it while it waits.
 bool AnswersBy(HWND window, ULONGLONG deadline) {
   DWORD_PTR answer = 0;
   return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ERRORONEXIT,
@@ -175,14 +158,29 @@ bool IsExemptFromSingleInstance(const std::vector<std::string>& arguments) {
   });
 }
 
-bool IsWindowOfThisExecutable(HWND window) {
+std::wstring ProcessImagePath(HANDLE process) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = static_cast<DWORD>(path.size());
+    if (QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+      path.resize(length);
+      return path;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= kMaxImagePathLength) {
+      return std::wstring();
+    }
+    path.resize(std::min<size_t>(path.size() * 2, kMaxImagePathLength));
+  }
+}
+
+bool IsWindowOfThisExecutable(HWND window, const ProcessImagePathFunction& image_path) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   if (process_id == 0) return false;
   UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
   if (!process) return false;
-  const std::optional<FileIdentity> peer_image = ImageIdentity(process.Get());
-  const std::optional<FileIdentity> own_image = ImageIdentity(GetCurrentProcess());
+  const std::optional<FileIdentity> peer_image = FileIdentityOf(image_path(process.Get()));
+  const std::optional<FileIdentity> own_image = FileIdentityOf(image_path(GetCurrentProcess()));
   return peer_image && own_image && *peer_image == *own_image;
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,19 @@ constexpr DWORD kPeerAnswerMilliseconds = kLaunchLockHungMilliseconds;
 // opens (or keeps) its own window all the same.
 constexpr size_t kMaxPeersTried = 4;
 
+// The full Win32 path of a process's executable image, as QueryFullProcessImageNameW gives
+// it; empty when it cannot be read.
+std::wstring ProcessImagePath(HANDLE process);
+
+// Gives the image path of a process, as ProcessImagePath does.
+using ProcessImagePathFunction = std::function<std::wstring(HANDLE process)>;
+
 // True when the process that owns window runs this process's executable file: the same
 // volume and file index, whatever path (drive letter, junction, short name) either was
-// started through. False when either file cannot be opened.
-bool IsWindowOfThisExecutable(HWND window);
+// started through, the paths read through |image_path|. False when either file cannot be
+// opened.
+bool IsWindowOfThisExecutable(HWND window,
+                              const ProcessImagePathFunction& image_path = ProcessImagePath);
 
 // The running main window that a launch should go to: of the application's window class,
 // titled application_name, passing IsWindowOfThisExecutable, without the closing mark, not

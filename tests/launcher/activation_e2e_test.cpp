@@ -659,8 +659,9 @@ TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
   ASSERT_TRUE(install.Ok());
   // Longer than the bound: the launches behind give up waiting for the start.
   const milliseconds slow_start = kLockBound + milliseconds(10000);
-  // Shorter than the bound and far longer than a hand-over: a peer that comes back.
-  const milliseconds peer_hang = kPeerBound / 2;
+  // Far longer than a hand-over, and than the 5 s a hung window used to get: a peer that
+  // comes back within the 30 s bound.
+  const milliseconds peer_hang{15000};
   Launches all;
   RecordingFixture lock_holder;
   milliseconds timeout = kLockBound + kPeerBound + kWindowTimeout;

@@ -1,12 +1,12 @@
 // Single-instance activation against windows of this process and of helper processes
 // (instance_fixture.cpp): the search, the hand-over and the second check.
 //
-// What Wine cannot show, and so no case here shows: a junction (Wine 8 refuses to make one),
-// an 8.3 name (Wine reports the long image path for a process started through one), and
-// letter case in image paths (Wine reports the file's own); the file identity that the search
-// compares covers them on Windows. A window handle that names another process's window after
-// the dispatch (Windows reuses handles, Wine's carry a generation) is imitated through an
-// import patch instead.
+// What Wine cannot show: it reports one image path for every process of a file, whichever
+// path started it (a second drive letter, an 8.3 name, another letter case), and it makes no
+// junctions. The end-to-end cases of other paths guard the outcome only; that the peer check
+// compares the files and not the text of their paths shows where the paths are given to it.
+// A window handle that names another process's window after the dispatch (Windows reuses
+// handles, Wine's carry a generation) is imitated through an import patch.
 #include "launcher/single_instance.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/text_files.h"
 #include "tests/support/top_level_windows.h"
 #include "tests/support/wait_until.h"
 #include "window/closing_mark.h"
@@ -520,7 +521,7 @@ TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitInTheOrderOfTheirClaims) {
   ASSERT_TRUE(second.started);
   EXPECT_EQ(second.exit_code, test_case.exit_code);
   for (size_t i = 0; i + 1 < test_case.windows; ++i) {
-    const bool tried = i < kMaxPeersTried;
+    const bool tried = i < 4;
     running[i]->Process()->Wait();
     EXPECT_EQ(running[i]->Lines(), tried ? std::vector<std::string>{"copydata"} : std::vector<std::string>{})
         << "window " << i;
@@ -533,8 +534,8 @@ TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitInTheOrderOfTheirClaims) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, TriedWindowsTest,
-    testing::Values(TriedCase{"FourthWindowTakesIt", kMaxPeersTried, 1, true},
-                    TriedCase{"FifthWindowIsNotTried", kMaxPeersTried + 1, 0, false}),
+    testing::Values(TriedCase{"FourthWindowTakesIt", 4, 1, true},
+                    TriedCase{"FifthWindowIsNotTried", 5, 0, false}),
     [](const testing::TestParamInfo<TriedCase>& info) { return info.param.name; });
 
 // Whether another process could take the application's first launch lock now.
@@ -562,7 +563,8 @@ TEST(HandOverLockTest, OtherLaunchesNeedNotWaitWhileALaunchWaitsOnTheWindow) {
 }
 
 // The same program file under another path is another executable image unless it is the
-// same file: a copy is not, the file reached through another drive letter is.
+// same file: a copy is not, the file reached through another drive letter is (under Wine the
+// outcome only, see the top of this file).
 struct OtherPathCase {
   const char* name;
   bool same_file;  // through another drive letter; otherwise a copy of it
@@ -596,9 +598,9 @@ TEST_P(OtherPathTest, OnlyTheSameFileIsTheSameExecutable) {
   std::wstring second_program = running.folder.PathOf(test_case.copy_name);
   ASSERT_TRUE(running.folder.CopyFileIn(InstanceFixtureProgram(), test_case.copy_name));
   if (test_case.same_file) {
-    running_program = second_program;
-    second_program = ThroughTheUnixRootDrive(running_program);
-    ASSERT_FALSE(second_program.empty());
+    // The running window's process started through Z:, the launch through C:.
+    running_program = ThroughTheUnixRootDrive(second_program);
+    ASSERT_FALSE(running_program.empty());
     ASSERT_NE(second_program.substr(0, 2), running_program.substr(0, 2));
   }
   HWND window = running.StartWindow(title, running_program);
@@ -619,6 +621,64 @@ INSTANTIATE_TEST_SUITE_P(
                     OtherPathCase{"CopyWithAnotherFileName", false, L"impostor.exe"},
                     OtherPathCase{"SameFileThroughAnotherDriveLetter", true, L"fixture.exe"}),
     [](const testing::TestParamInfo<OtherPathCase>& info) { return info.param.name; });
+
+// Another path of this program's own file, or of a copy of it, as a peer's image path.
+enum class PeerPath { kShortName, kThroughAParentFolder, kOtherLetterCase, kCopy };
+
+struct PeerPathCase {
+  const char* name;
+  PeerPath path;
+  bool same_executable;
+};
+
+void PrintTo(const PeerPathCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class PeerPathTest : public testing::TestWithParam<PeerPathCase> {};
+
+TEST_P(PeerPathTest, TheFileDecidesNotTheTextOfItsPath) {
+  const std::wstring own_path = ProcessImagePath(GetCurrentProcess());
+  ASSERT_FALSE(own_path.empty());
+  const size_t last_separator = own_path.rfind(L'\\');
+  std::wstring peer_path;
+  TempFolder folder;
+  switch (GetParam().path) {
+    case PeerPath::kShortName: {
+      wchar_t short_path[MAX_PATH] = {};
+      ASSERT_GT(GetShortPathNameW(own_path.c_str(), short_path, MAX_PATH), 0u);
+      peer_path = short_path;
+      break;
+    }
+    case PeerPath::kThroughAParentFolder: {
+      const size_t folder_start = own_path.rfind(L'\\', last_separator - 1);
+      peer_path = own_path.substr(0, last_separator) + L"\\..\\" +
+                  own_path.substr(folder_start + 1);
+      break;
+    }
+    case PeerPath::kOtherLetterCase:
+      peer_path = own_path;
+      for (wchar_t& c : peer_path) c = static_cast<wchar_t>(towupper(c));
+      break;
+    case PeerPath::kCopy:
+      ASSERT_TRUE(folder.CopyFileIn(own_path, own_path.substr(last_separator + 1)));
+      peer_path = folder.PathOf(own_path.substr(last_separator + 1));
+      break;
+  }
+  ASSERT_NE(peer_path, own_path);
+  OwnWindow own(WindowClassName(), UniqueName());
+  const auto image_path = [&](HANDLE process) {
+    return process == GetCurrentProcess() ? own_path : peer_path;
+  };
+  EXPECT_EQ(IsWindowOfThisExecutable(own.Handle(), image_path), GetParam().same_executable)
+      << WideToUtf8Text(peer_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PeerPathTest,
+    testing::Values(PeerPathCase{"ShortName", PeerPath::kShortName, true},
+                    PeerPathCase{"ThroughAParentFolder", PeerPath::kThroughAParentFolder, true},
+                    PeerPathCase{"OtherLetterCase", PeerPath::kOtherLetterCase, true},
+                    PeerPathCase{"CopyOfTheFile", PeerPath::kCopy, false}),
+    [](const testing::TestParamInfo<PeerPathCase>& info) { return info.param.name; });
 
 TEST(RunningMainWindowTest, ImagePathsInAnotherLetterCaseAreTheSameExecutable) {
   const std::wstring title = UniqueName();
