@@ -240,7 +240,8 @@ bool YieldToEarlierMainWindow(const std::wstring& application_name,
   if (!IsExemptFromSingleInstance(arguments)) {
     StakeMainWindowClaim(own_window);
     const MainWindowClaim own_claim = ReadMainWindowClaim(own_window);
-    while (passed_over.size() < kMaxPeersTried) {
+    // Its own count: windows passed over before this one existed must not spare it the check.
+    for (size_t tried = 0; tried < kMaxPeersTried; ++tried) {
       HWND earlier = EarliestClaimBefore(application_name, own_window, own_claim, passed_over);
       if (earlier == nullptr) break;
       if (GoTo(earlier, arguments, lock)) return true;

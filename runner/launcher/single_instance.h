@@ -84,7 +84,8 @@ bool ActivateRunningInstance(const std::wstring& application_name,
 // own_window's claim and looks for main windows that FindRunningMainWindow would return,
 // other than passed_over ones: when one of them staked an earlier claim, that one stays, and
 // this launch goes to it as ActivateRunningInstance would (the lock let go first), passing over
-// a window that cannot take it and looking again, within kMaxPeersTried windows in all. True
+// a window that cannot take it and looking again, up to kMaxPeersTried windows however many
+// ActivateRunningInstance tried. True
 // when a window took the launch: the caller destroys own_window unseen and ends. False when
 // own_window stays: its claim is then settled. An exempt launch settles at once.
 bool YieldToEarlierMainWindow(const std::wstring& application_name,

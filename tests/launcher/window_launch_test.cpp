@@ -32,6 +32,8 @@
 #include "tests/support/import_patch.h"
 #include "tests/support/text_files.h"
 #include "win32/owned_handles.h"
+#include "window/closing_mark.h"
+#include "window/win32_window.h"
 #include "window/window_class.h"
 
 namespace {
@@ -150,7 +152,20 @@ LRESULT WINAPI RecordingDispatchMessageW(const MSG* message) {
   return reinterpret_cast<decltype(&DispatchMessageW)>(original_dispatch_message)(message);
 }
 
+// Links that a running main window of this process took; one that closes on a link starts
+// closing instead (the closing mark), as a window closed just then would.
+std::atomic<int> links_taken{0};
+constexpr LONG_PTR kClosesOnLink = 1;
+
 LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) == kClosesOnLink) {
+      MarkWindowClosing(hwnd);
+    } else {
+      ++links_taken;
+    }
+    return TRUE;
+  }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
@@ -213,17 +228,23 @@ class WindowLaunchTest : public testing::TestWithParam<LaunchCase> {
 // for, and a settled claim.
 class RunningMainWindow {
  public:
-  explicit RunningMainWindow(const std::wstring& title)
-      : thread([this, title] {
+  explicit RunningMainWindow(const std::wstring& title, bool closes_on_link = false)
+      : thread([this, title, closes_on_link] {
+          // The class is the launch's own, as in the process that opened the window; this
+          // window alone is subclassed.
           WNDCLASSEXW window_class{};
           window_class.cbSize = sizeof(window_class);
-          window_class.lpfnWndProc = PlainWindowProc;
+          window_class.lpfnWndProc = &Win32Window::WindowProcedure;
           window_class.hInstance = GetModuleHandleW(nullptr);
           window_class.lpszClassName = WindowClassName();
           RegisterClassExW(&window_class);
           HWND created = CreateWindowExW(0, WindowClassName(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200,
                                          100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-          if (created != nullptr) SettleMainWindowClaim(created);
+          if (created != nullptr) {
+            SetWindowLongPtrW(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlainWindowProc));
+            if (closes_on_link) SetWindowLongPtrW(created, GWLP_USERDATA, kClosesOnLink);
+            SettleMainWindowClaim(created);
+          }
           window = created;
           ready = true;
           MSG message;
@@ -304,5 +325,33 @@ TEST_P(WindowLaunchTest, ConsoleComWindowAndLoopComeInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Launches, WindowLaunchTest, testing::ValuesIn(kLaunchCases),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
+
+// The loop must not run: it ends at its first message instead of waiting for a close.
+LRESULT WINAPI QuittingDispatchMessageW(const MSG* message) {
+  if (!loop_seen) {
+    loop_seen = true;
+    PostQuitMessage(0);
+  }
+  return reinterpret_cast<decltype(&DispatchMessageW)>(original_dispatch_message)(message);
+}
+
+// Every window the launch may try before its own window exists refuses the link (it starts
+// closing on it); a further one, claimed later than those but earlier than the launch's own
+// window, takes it. The launch opens its window and still gives way to that one.
+TEST(SecondCheckLaunchTest, LaunchThatTriedAsManyWindowsAsItMayStillGivesWayOnceItsWindowExists) {
+  const std::wstring name = L"window launch second check " + std::to_wstring(GetCurrentProcessId());
+  std::vector<std::unique_ptr<RunningMainWindow>> refusing;
+  for (int i = 0; i < 4; ++i) refusing.push_back(std::make_unique<RunningMainWindow>(name, true));
+  RunningMainWindow taking(name);
+  links_taken = 0;
+  loop_seen = false;
+  ImportPatch dispatch("user32.dll", "DispatchMessageW", reinterpret_cast<void*>(&QuittingDispatchMessageW));
+  ASSERT_TRUE(dispatch.Ok());
+  original_dispatch_message = dispatch.Original();
+
+  EXPECT_EQ(RunWindowLaunch({"quillmor://second-check"}, {}, name), 1);
+  EXPECT_FALSE(loop_seen) << "the launch kept a second main window";
+  EXPECT_EQ(links_taken, 1);
+}
 
 }  // namespace
