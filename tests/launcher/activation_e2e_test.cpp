@@ -97,6 +97,26 @@ void AddBurst(NamedInstall& install, Launches& launches, int count, const std::w
   }
 }
 
+// What each launch did, for a failure: running or ended, its main windows, its UI's main
+// events.
+std::string DescribeLaunches(const NamedInstall& install, const Launches& all, const std::vector<bool>& ended) {
+  std::string text;
+  for (size_t i = 0; i < all.launches.size(); ++i) {
+    const AppLaunch& launch = all.launches[i];
+    text += "launch " + std::to_string(i) + " (" + (all.links[i].empty() ? "no link" : all.links[i]) + "): " +
+            (ended[i] ? "ended" : "running") + ", main windows " +
+            std::to_string(FindTopLevelWindows(kAppWindowClass, install.name.c_str(), launch.process->ProcessId()).size()) +
+            "\n";
+    for (const std::string& line : launch.report.Lines()) {
+      if (line.find(" plugin ") == std::string::npos && line.find(" registrar ") == std::string::npos &&
+          line.find("dpi ") == std::string::npos) {
+        text += "    " + line.substr(0, 160) + "\n";
+      }
+    }
+  }
+  return text;
+}
+
 // Waits until every launch but one has ended, each with exit code 1, and expects the one
 // left to run the application's only main window (besides `others`) with every link in its
 // UI exactly once: its own as its entrypoint argument, the others handed over. Returns that
@@ -119,8 +139,10 @@ HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, 
         return remaining <= 1;
       },
       timeout);
-  EXPECT_EQ(remaining, 1u) << "launches still running, or none left";
-  if (remaining != 1) return nullptr;
+  if (remaining != 1) {
+    ADD_FAILURE() << "launches still running, or none left:\n" << DescribeLaunches(install, all, ended);
+    return nullptr;
+  }
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     if (!ended[i]) {
