@@ -43,13 +43,14 @@ LaunchLock& LaunchLock::operator=(LaunchLock&& other) noexcept {
 
 bool LaunchLock::Acquire() {
   if (exempt) return false;
+  const ULONGLONG deadline = GetTickCount64() + kLaunchLockHungMilliseconds;
   while (!mutex && generation < kLaunchLockGenerations) {
     UniqueKernelHandle candidate(
         CreateMutexW(nullptr, FALSE, LaunchLockName(application_name, generation).c_str()));
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
     // WAIT_ABANDONED: the holder died holding it, and it is ours now.
-    const DWORD waited = candidate
-                             ? WaitForSingleObject(candidate.Get(), kLaunchLockHungMilliseconds)
-                             : WAIT_FAILED;
+    const DWORD waited = candidate ? WaitForSingleObject(candidate.Get(), left) : WAIT_FAILED;
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
       mutex = std::move(candidate);
     } else {

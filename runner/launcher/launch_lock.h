@@ -1,6 +1,8 @@
 // The launch lock: serialises launches of one application in a session from the
-// single-instance check until the main window exists, so that two launches started at the
-// same instant cannot both find no main window and both open one.
+// single-instance check until the main window has settled, so that launches started at the
+// same instant do not all find no main window and all open one. It is a courtesy, not the
+// guarantee: a launch that passed a holder by, or found the lock's objects taken, still ends
+// with one main window through the second check (YieldToEarlierMainWindow).
 #ifndef LAUNCHER_LAUNCH_LOCK_H_
 #define LAUNCHER_LAUNCH_LOCK_H_
 
@@ -11,13 +13,15 @@
 
 #include "win32/owned_handles.h"
 
-// How long a launch waits for the holder of the launch lock before it takes that holder for
-// hung and passes it by: well beyond the slowest start of a live launch (a burst of launches
-// in a cold session takes about 10 s). A holder that dies frees the lock at once.
+// How long a launch waits for the launch lock in all, whatever holds its objects, before it
+// takes the holder for hung and goes on without the lock: well beyond the slowest start of a
+// live launch (a burst of launches in a cold session takes about 10 s). A holder that dies
+// frees the lock at once.
 constexpr DWORD kLaunchLockHungMilliseconds = 30000;
 
-// The locks that launches go through one after the other when holders hang: the launches that
-// passed a hung holder by still take turns among themselves on the next one.
+// The locks that launches go through one after the other when holders hang: a launch that
+// passed a hung holder by takes the next one if it is free by then, so that the launches that
+// passed it by at once do not all go on without a lock.
 constexpr int kLaunchLockGenerations = 3;
 
 // The launch lock of one application, held or not. Move-only; releases what it holds when
@@ -34,10 +38,12 @@ class LaunchLock {
   LaunchLock(const LaunchLock&) = delete;
   LaunchLock& operator=(const LaunchLock&) = delete;
 
-  // Takes the lock: the generation reached last (the first one at the start), waiting at most
-  // kLaunchLockHungMilliseconds for its holder, then each later generation in turn; a lock
-  // whose holder died counts as free. True when held (also when it was held already); false
-  // at once for a lock that is never taken, and once every generation was passed by.
+  // Takes the lock: the generation reached last (the first one at the start), waiting for its
+  // holder until kLaunchLockHungMilliseconds have passed since the call, then each later
+  // generation in turn for what is left of that time (nothing: a generation is taken only when
+  // free by then); a lock whose holder died counts as free. True when held (also when it was
+  // held already); false at once for a lock that is never taken, and once every generation
+  // was passed by. Each call waits kLaunchLockHungMilliseconds at most.
   bool Acquire();
 
   // True while the lock is held.

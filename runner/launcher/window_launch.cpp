@@ -4,6 +4,8 @@
 
 #include <objbase.h>
 
+#include <vector>
+
 #include "flutter_host/flutter_window.h"
 #include "launcher/app_bundle.h"
 #include "launcher/command_line.h"
@@ -71,7 +73,8 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
     return 1;
   }
   LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
-  if (ActivateRunningInstance(application_name, arguments, launch_lock)) return 1;
+  std::vector<HWND> passed_over;
+  if (ActivateRunningInstance(application_name, arguments, launch_lock, passed_over)) return 1;
 
   const WindowLibraryLoading loading = StartLoadingWindowLibraries();
   if (ShouldAttachDebugConsole()) {
@@ -89,10 +92,18 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   const WindowPlacement placement = InitialWindowPlacement();
   const std::wstring title = WindowTitle(application_name, kind);
 
-  // A window that failed to open goes, with the window object, before the lock: no other
-  // launch may hand itself to it.
   const bool show_in_taskbar = kind != WindowKind::kConnectionManager;
-  if (!window.Open(title, placement.origin, placement.size, show_in_taskbar)) return 1;
+  if (!window.Open(title, placement.origin, placement.size, show_in_taskbar)) {
+    // Before the lock: no other launch may hand itself to a window that failed to open.
+    window.Teardown();
+    launch_lock.Release();
+    return 1;
+  }
+  if (YieldToEarlierMainWindow(application_name, arguments, window.Handle(), launch_lock,
+                               passed_over)) {
+    window.Teardown();
+    return 1;
+  }
   launch_lock.Release();
   window.SetExitOnClose(true);
 

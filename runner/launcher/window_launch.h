@@ -29,10 +29,11 @@ std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arg
 // Runs the launch described by arguments (trimmed command-line arguments, "--install"
 // already removed where the core disables installation), core_arguments (the core's
 // strings) and application_name. Returns the process exit code: 1 when a running main
-// window took the launch over, a library of the UI that the launch needs is missing or
-// incomplete (after its line, see launcher/ui_libraries.h) or the window failed to open, 0
-// once the window was closed.
-// The window's kind comes from arguments alone, never from the core's strings.
+// window took the launch over, before this launch's window opened or once it existed (it
+// then goes without being shown), a library of the UI that the launch needs is missing or
+// incomplete (after its line, see launcher/ui_libraries.h), or the window failed to open; 0
+// once the window was closed. A window that failed to open is destroyed before the launch
+// lock is let go. The window's kind comes from arguments alone, never from the core's strings.
 int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name);

@@ -13,6 +13,10 @@ namespace {
 
 constexpr UINT kDefaultDpi = 96;
 constexpr wchar_t kDpiVariable[] = L"STANDIN_DPI";
+// The host asks for a monitor's DPI just before it creates its window: holding the first
+// answer back makes a slow start before the window exists.
+constexpr wchar_t kSlowWindowVariable[] = L"STANDIN_SLOW_WINDOW_MS";
+bool first_monitor_answer_given = false;
 
 // Set by tests; 0 means "not overridden".
 UINT dpi_override = 0;
@@ -55,6 +59,20 @@ void ReportDpi(const char* what, UINT dpi) {
   AppendReportLine(std::string("dpi ") + what + " " + std::to_string(dpi));
 }
 
+void HoldBackFirstMonitorAnswer() {
+  if (first_monitor_answer_given) {
+    return;
+  }
+  first_monitor_answer_given = true;
+  wchar_t text[16] = {};
+  DWORD length = GetEnvironmentVariableW(kSlowWindowVariable, text, 16);
+  DWORD delay = length > 0 && length < 16 ? std::wcstoul(text, nullptr, 10) : 0;
+  if (delay != 0) {
+    AppendReportLine("slow-window " + std::to_string(delay));
+    Sleep(delay);
+  }
+}
+
 }  // namespace
 
 void StandinSetMonitorDpi(UINT dpi) {
@@ -62,6 +80,7 @@ void StandinSetMonitorDpi(UINT dpi) {
 }
 
 UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
+  HoldBackFirstMonitorAnswer();
   UINT dpi = DpiForMonitor(monitor);
   ReportDpi("monitor", dpi);
   return dpi;

@@ -77,3 +77,45 @@ bool HasLoadedLibrary(const ChildProcess& process, const std::wstring& file_name
   }
   return false;
 }
+
+bool WindowCaughtUp(HWND window, std::chrono::milliseconds timeout) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()),
+                             &answer) != 0;
+}
+
+std::vector<std::string> LinksReceived(const AppLaunch& launch) {
+  std::vector<std::string> links;
+  for (const std::string& line : launch.report.EngineLines(1)) {
+    if (line.rfind("link ", 0) == 0) links.push_back(line.substr(5));
+  }
+  return links;
+}
+
+AppLaunch NamedInstall::Launch(const std::vector<std::wstring>& arguments,
+                               const std::vector<std::pair<std::wstring, std::wstring>>& environment) {
+  UiReport report(elsewhere.PathOf(L"ui-report-" + std::to_wstring(launches++) + L".txt"));
+  ProcessOptions options = LaunchOptions(*this, arguments);
+  NameTheApp(options, name);
+  SetEnvironment(options, report.Environment().first, report.Path());
+  for (const auto& variable : environment) SetEnvironment(options, variable.first, variable.second);
+  return {std::make_unique<ChildProcess>(options), report};
+}
+
+HWND NamedInstall::WaitForWindow(const ChildProcess& process, const std::wstring& title,
+                                 std::chrono::milliseconds timeout) const {
+  const std::wstring wanted = title.empty() ? name : title;
+  HWND window = nullptr;
+  WaitUntil(
+      [&] {
+        std::vector<HWND> found = FindTopLevelWindows(kAppWindowClass, wanted.c_str(), process.ProcessId());
+        window = found.empty() ? nullptr : found.front();
+        return window != nullptr || !process.IsRunning();
+      },
+      timeout);
+  return window;
+}
+
+std::vector<HWND> NamedInstall::MainWindows() const {
+  return FindTopLevelWindows(kAppWindowClass, name.c_str());
+}

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -55,5 +57,45 @@ ProcessResult CloseAndWait(ChildProcess& process, HWND window);
 
 // True when the process has loaded a library of that file name (compared without case).
 bool HasLoadedLibrary(const ChildProcess& process, const std::wstring& file_name);
+
+// The window's thread has taken every message sent to it before this call: true once it
+// answered a message that does nothing (within timeout), false when it is gone or did not.
+// A check that something did not happen to the window comes after this.
+bool WindowCaughtUp(HWND window, std::chrono::milliseconds timeout = kLaunchTimeout);
+
+// One started launch and the UI report that it alone writes: the stand-in's report lines are
+// not written atomically, so two processes never share a report file.
+struct AppLaunch {
+  std::unique_ptr<ChildProcess> process;
+  UiReport report{std::wstring()};
+};
+
+// The links that engine 1 of the launch's UI received (the text after "link ").
+std::vector<std::string> LinksReceived(const AppLaunch& launch);
+
+// An install whose core names the app with a name no other case uses, for cases that start
+// several launches of it: each launch writes a report file of its own.
+class NamedInstall : public InstalledApp {
+ public:
+  NamedInstall() : name(UniqueApplicationName()) {}
+
+  // Starts a launch with arguments as LaunchOptions does, the core naming the app `name`;
+  // environment adds to that or overrides it.
+  AppLaunch Launch(const std::vector<std::wstring>& arguments = {},
+                   const std::vector<std::pair<std::wstring, std::wstring>>& environment = {});
+
+  // The launch's window titled title (the main window's by default) once it exists; null if
+  // none came within timeout or the process ended first.
+  HWND WaitForWindow(const ChildProcess& process, const std::wstring& title = std::wstring(),
+                     std::chrono::milliseconds timeout = kLaunchTimeout) const;
+
+  // Every main window of this app now, of any process.
+  std::vector<HWND> MainWindows() const;
+
+  const std::wstring name;
+
+ private:
+  int launches = 0;
+};
 
 #endif  // TESTS_E2E_INSTALLED_APP_H_

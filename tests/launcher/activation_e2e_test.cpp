@@ -1,103 +1,55 @@
 // Single-instance activation and the launch lock as a user's install meets them: launches of
-// the shipped executable from a private bundle copy, each case with its own application name.
+// the shipped executable from a private bundle copy, each case with its own application name,
+// and the faults of hostile users and machines made to happen at a chosen moment by the
+// stand-ins' switches (standins/README.md) and the helper process (instance_fixture.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
+#include "tests/e2e/installed_app.h"
 #include "tests/launcher/instance_fixture_client.h"
 #include "tests/launcher/suspended_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/standin_core.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/support/top_level_windows.h"
 #include "tests/support/wait_until.h"
-#include "window/window_class.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
+using Environment = std::vector<std::pair<std::wstring, std::wstring>>;
 
 constexpr wchar_t kConnectionManagerSuffix[] = L" - Connection Manager";
 constexpr wchar_t kInstallSuffix[] = L" - Install";
 // A window opening under Wine with every other case running beside it.
 constexpr milliseconds kWindowTimeout{20000};
-const milliseconds kBound{kLaunchLockHungMilliseconds};
-// The stand-in's switches (standins/README.md): a slow start, which reports the screen
-// retriever's registration first, and a slow shutdown of the engine.
+// The product's bounds, which some cases check as the behaviour they are.
+const milliseconds kLockBound{kLaunchLockHungMilliseconds};
+const milliseconds kPeerBound{kPeerAnswerMilliseconds};
+// The stand-ins' switches (standins/README.md): a slow start after the window exists, which
+// reports the screen retriever's registration first; one before it exists, which reports
+// "slow-window"; a slow shutdown of the engine; a running window that hangs at the first
+// launch it takes, inside the dispatch or once it answered.
 constexpr wchar_t kSlowStartVariable[] = L"STANDIN_SLOW_START_MS";
 constexpr char kSlowStartLine[] = "engine 1 plugin screen_retriever_plugin ScreenRetrieverPlugin";
+constexpr wchar_t kSlowWindowVariable[] = L"STANDIN_SLOW_WINDOW_MS";
 constexpr wchar_t kSlowShutdownVariable[] = L"STANDIN_SLOW_SHUTDOWN_MS";
+constexpr wchar_t kLinkHangVariable[] = L"STANDIN_LINK_HANG_MS";
+constexpr wchar_t kLinkHangAfterAnswerVariable[] = L"STANDIN_LINK_HANG_AFTER_ANSWER_MS";
 
-// A started launch and the UI report that it alone writes: the stand-in's report lines are
-// not written atomically, so two processes never share a report file.
-struct Launched {
-  std::unique_ptr<ChildProcess> process;
-  UiReport report{std::wstring()};
-};
-
-// The links that the launch's UI received.
-std::vector<std::string> LinksReceived(const Launched& launch) {
-  std::vector<std::string> links;
-  for (const std::string& line : launch.report.EngineLines(1)) {
-    if (line.rfind("link ", 0) == 0) links.push_back(line.substr(5));
-  }
-  return links;
-}
-
-// One install (a bundle copy) whose core reports a name no other case uses.
-class Install {
- public:
-  Install() : name(UniqueName()) {}
-
-  // Starts the install's executable with arguments; more_environment adds to the core's
-  // name and the report, or overrides them.
-  Launched Launch(const std::vector<std::wstring>& arguments,
-                  const std::vector<std::pair<std::wstring, std::wstring>>& more_environment = {}) {
-    UiReport report(bundle.PathOf(L"ui-report-" + std::to_wstring(launches++) + L".txt"));
-    ProcessOptions options;
-    options.program = bundle.Executable();
-    options.arguments = arguments;
-    options.set_environment = {{kCoreAppNameVariable, name}, report.Environment()};
-    options.set_environment.insert(options.set_environment.end(), more_environment.begin(),
-                                   more_environment.end());
-    return {std::make_unique<ChildProcess>(options), report};
-  }
-
-  // The launch's window titled title, once it exists; null if none came within the timeout
-  // or the process ended first.
-  HWND WaitForWindow(const ChildProcess& process, const std::wstring& title,
-                     milliseconds timeout = kWindowTimeout) const {
-    HWND window = nullptr;
-    WaitUntil(
-        [&] {
-          std::vector<HWND> found =
-              FindTopLevelWindows(WindowClassName(), title.c_str(), process.ProcessId());
-          window = found.empty() ? nullptr : found.front();
-          return window != nullptr || !process.IsRunning();
-        },
-        timeout);
-    return window;
-  }
-
-  // Every main window of this application, of any process.
-  size_t MainWindowCount() const {
-    return FindTopLevelWindows(WindowClassName(), name.c_str()).size();
-  }
-
-  TempBundle bundle;
-  std::wstring name;
-
- private:
-  int launches = 0;
-};
+std::wstring Milliseconds(milliseconds duration) { return std::to_wstring(duration.count()); }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -105,20 +57,140 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The arguments as the link plugin hands them over, joined by spaces.
+std::string Joined(const std::vector<std::wstring>& arguments) {
+  std::string joined;
+  for (const std::wstring& argument : arguments) {
+    joined += (joined.empty() ? "" : " ") + WideToUtf8Text(argument);
+  }
+  return joined;
+}
+
 // Closes the window as a user would and expects the launch to end normally.
 void Close(HWND window, ChildProcess& process) {
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ProcessResult result = process.Wait();
+  ProcessResult result = CloseAndWait(process, window);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u);
 }
 
+// Launches of one install and the link each was started with ("" for none).
+struct Launches {
+  std::vector<AppLaunch> launches;
+  std::vector<std::string> links;
+
+  AppLaunch& Add(NamedInstall& install, const std::wstring& link, const Environment& environment = {}) {
+    launches.push_back(install.Launch(link.empty() ? std::vector<std::wstring>{}
+                                                   : std::vector<std::wstring>{link},
+                                      environment));
+    links.push_back(WideToUtf8Text(link));
+    return launches.back();
+  }
+};
+
+// Starts count launches together, quillmor://<tag>/<i> for launch i; launch 0 has no
+// arguments when first_bare.
+void AddBurst(NamedInstall& install, Launches& launches, int count, const std::wstring& tag,
+              bool first_bare, const Environment& environment = {}) {
+  for (int i = 0; i < count; ++i) {
+    launches.Add(install, i == 0 && first_bare ? L"" : L"quillmor://" + tag + L"/" + std::to_wstring(i),
+                 environment);
+  }
+}
+
+// What each launch did, for a failure: running or ended, its main windows, its UI's main
+// events.
+std::string DescribeLaunches(const NamedInstall& install, const Launches& all, const std::vector<bool>& ended) {
+  std::string text;
+  for (size_t i = 0; i < all.launches.size(); ++i) {
+    const AppLaunch& launch = all.launches[i];
+    text += "launch " + std::to_string(i) + " (" + (all.links[i].empty() ? "no link" : all.links[i]) + "): " +
+            (ended[i] ? "ended" : "running") + ", main windows " +
+            std::to_string(FindTopLevelWindows(kAppWindowClass, install.name.c_str(), launch.process->ProcessId()).size()) +
+            "\n";
+    for (const std::string& line : launch.report.Lines()) {
+      if (line.find(" plugin ") == std::string::npos && line.find(" registrar ") == std::string::npos &&
+          line.find("dpi ") == std::string::npos) {
+        text += "    " + line.substr(0, 160) + "\n";
+      }
+    }
+  }
+  return text;
+}
+
+// Waits until every launch but one has ended, each with exit code 1, and expects the one
+// left to run the application's only main window (besides `others`) with every link in its
+// UI exactly once: its own as its entrypoint argument, the others handed over. Returns that
+// window, or null.
+// With `keeper`, that launch must be the one left: a window that came back within the bound
+// keeps the only window.
+HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, milliseconds timeout,
+                                          size_t others = 0, std::optional<size_t> keeper = std::nullopt) {
+  const size_t count = all.launches.size();
+  std::vector<bool> ended(count, false);
+  size_t remaining = count;
+  WaitUntil(
+      [&] {
+        for (size_t i = 0; i < count; ++i) {
+          if (!ended[i] && !all.launches[i].process->IsRunning()) {
+            ended[i] = true;
+            --remaining;
+          }
+        }
+        return remaining <= 1;
+      },
+      timeout);
+  if (remaining != 1) {
+    ADD_FAILURE() << "launches still running, or none left:\n" << DescribeLaunches(install, all, ended);
+    return nullptr;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!ended[i]) {
+      kept = i;
+    } else {
+      ProcessResult result = all.launches[i].process->Wait();
+      EXPECT_EQ(result.exit_code, 1u) << "launch " << i << ": " << result.standard_error;
+    }
+  }
+  if (keeper) {
+    EXPECT_EQ(kept, *keeper) << "another launch kept the window";
+  }
+  const AppLaunch& main = all.launches[kept];
+  HWND window = install.WaitForWindow(*main.process);
+  EXPECT_NE(window, nullptr);
+  EXPECT_EQ(install.MainWindows().size(), 1u + others);
+  const std::vector<std::string> own_link =
+      all.links[kept].empty() ? std::vector<std::string>{} : std::vector<std::string>{all.links[kept]};
+  EXPECT_EQ(main.report.EntrypointArguments(1), own_link) << "the window's own link";
+  for (size_t i = 0; i < count; ++i) {
+    if (i == kept || all.links[i].empty()) continue;
+    EXPECT_TRUE(main.report.WaitFor("engine 1 link " + all.links[i], kWindowTimeout))
+        << "launch " << i << " was not handed over; report:\n" << JoinLines(main.report.Lines());
+  }
+  std::vector<std::string> expected_links;
+  for (size_t i = 0; i < count; ++i) {
+    if (i != kept && !all.links[i].empty()) expected_links.push_back(all.links[i]);
+  }
+  std::vector<std::string> received = LinksReceived(main);
+  std::sort(received.begin(), received.end());
+  std::sort(expected_links.begin(), expected_links.end());
+  EXPECT_EQ(received, expected_links) << "every link once";
+  return window;
+}
+
+void CloseAll(Launches& all, HWND window) {
+  for (AppLaunch& launch : all.launches) {
+    if (launch.process->IsRunning()) Close(window, *launch.process);
+  }
+}
+
+// A running main window, opened and rendered, for second launches to meet.
 class RunningMainWindowEndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(install.bundle.Ok());
+    ASSERT_TRUE(install.Ok());
     running = install.Launch({});
-    running_window = install.WaitForWindow(*running.process, install.name);
+    running_window = install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout);
     ASSERT_NE(running_window, nullptr);
     ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
   }
@@ -127,8 +199,8 @@ class RunningMainWindowEndToEndTest : public testing::Test {
     if (running.process && running.process->IsRunning()) Close(running_window, *running.process);
   }
 
-  Install install;
-  Launched running;
+  NamedInstall install;
+  AppLaunch running;
   HWND running_window = nullptr;
 };
 
@@ -140,6 +212,8 @@ struct BringForwardCase {
   Shown before;
   bool maximised_after;
 };
+
+void PrintTo(const BringForwardCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class BringForwardTest : public RunningMainWindowEndToEndTest,
                          public testing::WithParamInterface<BringForwardCase> {};
@@ -157,13 +231,12 @@ TEST_P(BringForwardTest, SecondLaunchWithoutArgumentsBringsTheWindowBackAsItWas)
   RECT outer_before{};
   GetWindowRect(running_window, &outer_before);
 
-  Launched second = install.Launch({});
+  AppLaunch second = install.Launch({});
   ProcessResult result = second.process->Wait();
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_EQ(result.standard_output, "");
   // Brought forward without waiting for the window's thread: it gets there soon after.
-  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(running_window); }, kWindowTimeout));
-  Sleep(300);
+  ASSERT_TRUE(WindowCaughtUp(running_window));
   EXPECT_TRUE(IsWindowVisible(running_window));
   EXPECT_FALSE(IsIconic(running_window));
   EXPECT_EQ(IsZoomed(running_window) != FALSE, GetParam().maximised_after);
@@ -172,7 +245,7 @@ TEST_P(BringForwardTest, SecondLaunchWithoutArgumentsBringsTheWindowBackAsItWas)
     GetWindowRect(running_window, &outer_after);
     EXPECT_TRUE(EqualRect(&outer_before, &outer_after)) << "a normal window stays where it is";
   }
-  EXPECT_EQ(install.MainWindowCount(), 1u);
+  EXPECT_EQ(install.MainWindows().size(), 1u);
   EXPECT_EQ(second.report.NewestEngine(), 0) << "the second launch started no engine";
   EXPECT_TRUE(LinksReceived(running).empty()) << "nothing was handed over";
 }
@@ -186,78 +259,150 @@ INSTANTIATE_TEST_SUITE_P(
                                      Shown::kMinimisedFromMaximised, true}),
     [](const testing::TestParamInfo<BringForwardCase>& info) { return info.param.name; });
 
-TEST_F(RunningMainWindowEndToEndTest, SecondLaunchWithArgumentsForwardsItThroughTheLinkPlugin) {
-  Launched second = install.Launch({L"quillmor://connect/123", L"--password=x"});
-  EXPECT_EQ(second.process->Wait().exit_code, 1u);
-  EXPECT_EQ(second.report.Lines(), std::vector<std::string>{"link-dispatch delivered"});
-  EXPECT_TRUE(running.report.WaitFor("engine 1 link quillmor://connect/123 --password=x"));
-  EXPECT_EQ(install.MainWindowCount(), 1u);
-}
-
-// A launch beside the running main window: handed over, or its own window with that title.
-struct BesideCase {
+// A second launch of the same install while its main window runs, hidden so that bringing
+// it forward shows. Both cores answer strings for their UIs: the running one's would make a
+// connection-manager window if they chose a mode, the second one's the ones of each case.
+struct SecondLaunchCase {
   const char* name;
   std::vector<std::wstring> arguments;
   bool installation_disabled;
-  // Empty: the launch is handed over. Otherwise the title after the application name.
-  const wchar_t* own_window_suffix;
+  const wchar_t* core_strings;  // the second core's answer, "|"-separated; null for none
+  enum Outcome { kBroughtForward, kHandedOver, kOpensBeside } outcome;
+  const wchar_t* beside_title_suffix;  // the title of the window it opens beside, after the name
 };
 
-class LaunchBesideMainWindowTest : public RunningMainWindowEndToEndTest,
-                                   public testing::WithParamInterface<BesideCase> {};
+void PrintTo(const SecondLaunchCase& test_case, std::ostream* out) { *out << test_case.name; }
 
-TEST_P(LaunchBesideMainWindowTest, OpensItsOwnWindowOnlyWhenExempt) {
-  const BesideCase& test_case = GetParam();
-  Launched second = install.Launch(
-      test_case.arguments,
-      {{kCoreDisableInstallationVariable, test_case.installation_disabled ? L"1" : L"0"}});
+constexpr wchar_t kRunningCoreStrings[] = L"--cm|from the running core";
 
-  if (test_case.own_window_suffix == nullptr) {
-    EXPECT_EQ(second.process->Wait().exit_code, 1u);
-    EXPECT_EQ(install.MainWindowCount(), 1u);
+const SecondLaunchCase kSecondLaunchCases[] = {
+    {"NoArgumentsBringsTheRunningWindowForward", {}, false, nullptr, SecondLaunchCase::kBroughtForward, nullptr},
+    {"LinkIsDeliveredToTheRunningUi", {L"quillmor://connect/123", L"--password=x"}, false, nullptr,
+     SecondLaunchCase::kHandedOver, nullptr},
+    {"DisabledInstallAloneBringsTheRunningWindowForward", {L"--install"}, true, nullptr,
+     SecondLaunchCase::kBroughtForward, nullptr},
     // The link plugin hands over the process's own command line, as it was given.
-    std::string forwarded;
-    for (const std::wstring& argument : test_case.arguments) {
-      forwarded += (forwarded.empty() ? "" : " ") + WideToUtf8Text(argument);
-    }
-    EXPECT_TRUE(running.report.WaitFor("engine 1 link " + forwarded));
-    return;
+    {"DisabledInstallWithOthersLeftIsHandedOver", {L"--install", L"x"}, true, nullptr,
+     SecondLaunchCase::kHandedOver, nullptr},
+    {"CmWithMoreCharactersIsHandedOver", {L"--cm-peer"}, false, nullptr, SecondLaunchCase::kHandedOver, nullptr},
+    {"ExactCmOpensBeside", {L"--cm"}, false, nullptr, SecondLaunchCase::kOpensBeside, kConnectionManagerSuffix},
+    {"ExactInstallOpensBeside", {L"--install"}, false, nullptr, SecondLaunchCase::kOpensBeside, kInstallSuffix},
+    {"ExactInstallLaterOpensAnotherMainWindowBeside", {L"x", L"--install"}, false, nullptr,
+     SecondLaunchCase::kOpensBeside, L""},
+    {"ExactCmLaterOpensAnotherMainWindowBeside", {L"peer", L"--cm"}, false, nullptr,
+     SecondLaunchCase::kOpensBeside, L""},
+    // The core's strings are the UI's, not the launch's: they neither exempt a launch nor
+    // make one without arguments a hand-over.
+    {"CoreOptionsDoNotExemptALaunchWithoutArguments", {}, false, L"--cm|--install",
+     SecondLaunchCase::kBroughtForward, nullptr},
+    {"CoreStringsDoNotMakeALaunchWithoutArgumentsAHandOver", {}, false, L"quillmor://from-the-core",
+     SecondLaunchCase::kBroughtForward, nullptr},
+    {"LinkIsHandedOverWhateverTheCoreAnswers", {L"quillmor://connect/9"}, false, L"--cm|core",
+     SecondLaunchCase::kHandedOver, nullptr},
+};
+
+class SecondLaunchEndToEndTest : public testing::TestWithParam<SecondLaunchCase> {};
+
+TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
+  const SecondLaunchCase& test_case = GetParam();
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
+  ASSERT_TRUE(ReplaceUiScript(install.bundle, "frame now\n"));
+  AppLaunch first = install.Launch({}, {{kCoreArgsVariable, kRunningCoreStrings}});
+  HWND running = install.WaitForWindow(*first.process);
+  ASSERT_NE(running, nullptr) << "the core's strings chose no mode";
+  ASSERT_TRUE(first.report.WaitFor("engine 1 script-done", kLaunchTimeout));
+  ASSERT_FALSE(DescribeWindow(running).visible);
+  ASSERT_EQ(first.report.EntrypointArguments(1), (std::vector<std::string>{"--cm", "from the running core"}));
+
+  Environment environment;
+  if (test_case.installation_disabled) environment.push_back({kCoreDisableInstallationVariable, L"1"});
+  if (test_case.core_strings != nullptr) environment.push_back({kCoreArgsVariable, test_case.core_strings});
+  const Clock::time_point second_start = Clock::now();
+  AppLaunch second = install.Launch(test_case.arguments, environment);
+  ASSERT_TRUE(second.process->Started());
+
+  if (test_case.outcome == SecondLaunchCase::kOpensBeside) {
+    HWND beside = install.WaitForWindow(*second.process, install.name + test_case.beside_title_suffix);
+    ASSERT_NE(beside, nullptr) << "no window of its own beside the main window";
+    ASSERT_TRUE(second.report.WaitFor("engine 1 script-done", kLaunchTimeout));
+    Close(beside, *second.process);
+  } else {
+    ProcessResult result = second.process->Wait();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 1u);
+    // A running window whose launch still held the launch lock would make every hand-over
+    // wait out the lock's bound first.
+    EXPECT_LT(Clock::now() - second_start, kLockBound) << "the hand-over waited for the launch lock";
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(second.report.NewestEngine(), 0) << "the second launch started no UI";
   }
-  HWND own = install.WaitForWindow(*second.process, install.name + test_case.own_window_suffix);
-  ASSERT_NE(own, nullptr) << "no window of its own beside the main window";
-  EXPECT_TRUE(second.process->IsRunning());
-  Close(own, *second.process);
-  EXPECT_TRUE(running.process->IsRunning());
+  if (test_case.outcome == SecondLaunchCase::kHandedOver) {
+    EXPECT_TRUE(first.report.WaitFor("engine 1 link " + Joined(test_case.arguments), kLaunchTimeout));
+    EXPECT_TRUE(second.report.Has("link-dispatch delivered"));
+  } else {
+    EXPECT_FALSE(second.report.Has("link-dispatch delivered"));
+  }
+  // Brought forward without waiting for the running window's thread: it shows soon after.
+  ASSERT_TRUE(WindowCaughtUp(running));
+  EXPECT_EQ(DescribeWindow(running).visible, test_case.outcome == SecondLaunchCase::kBroughtForward);
+  EXPECT_EQ(AppWindowsOf(*first.process).size(), 1u);
+  if (test_case.outcome != SecondLaunchCase::kHandedOver) {
+    EXPECT_TRUE(LinksReceived(first).empty());
+  }
+  Close(running, *first.process);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, LaunchBesideMainWindowTest,
-    testing::Values(
-        BesideCase{"ConnectionManager", {L"--cm"}, false, kConnectionManagerSuffix},
-        BesideCase{"CmAsLaterArgumentOpensAnotherMainWindow", {L"peer", L"--cm"}, false, L""},
-        BesideCase{"Installer", {L"--install"}, false, kInstallSuffix},
-        BesideCase{"CmWithMoreCharactersIsHandedOver", {L"--cm-peer"}, false, nullptr},
-        BesideCase{"InstallWithOthersLeftIsHandedOver", {L"--install", L"x"}, true, nullptr}),
-    [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Launches, SecondLaunchEndToEndTest, testing::ValuesIn(kSecondLaunchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunningMainWindowEndToEndTest, RemovedInstallBringsTheWindowForward) {
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(running_window) != FALSE; }, kWindowTimeout));
-  ShowWindow(running_window, SW_MINIMIZE);
-  Launched second = install.Launch({L"--install"}, {{kCoreDisableInstallationVariable, L"1"}});
+// The longest command line Windows starts a program with: links of CJK text, three bytes a
+// character in UTF-8, about 95 kB in all.
+TEST_F(RunningMainWindowEndToEndTest, LongestCommandLineOfLinksIsHandedOverWhole) {
+  constexpr size_t kLongestCommandLine = 32766;
+  // The command line is the quoted program path, then a space before each argument.
+  size_t length = install.bundle.Executable().size() + 2;
+  std::vector<std::wstring> links;
+  for (int i = 0; length < kLongestCommandLine; ++i) {
+    std::wstring link = L"quillmor://\u8fde\u63a5/" + std::to_wstring(i) + L"/";
+    while (link.size() < 4000) link += static_cast<wchar_t>(0x4e00 + (link.size() * 7 + i) % 0x5000);
+    link.resize(std::min(link.size(), kLongestCommandLine - length - 1));
+    length += 1 + link.size();
+    links.push_back(link);
+  }
+  ASSERT_EQ(length, kLongestCommandLine);
+
+  AppLaunch second = install.Launch(links);
   EXPECT_EQ(second.process->Wait().exit_code, 1u);
-  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(running_window); }, kWindowTimeout));
-  EXPECT_TRUE(second.report.Lines().empty()) << "brought forward, not handed over";
+  EXPECT_TRUE(running.report.WaitFor("engine 1 link " + Joined(links)));
+  EXPECT_FALSE(running.report.Has("engine 1 link-refused")) << JoinLines(running.report.Lines());
+  EXPECT_EQ(install.MainWindows().size(), 1u);
+}
+
+// What the link plugin refuses shows in the report instead of vanishing.
+TEST_F(RunningMainWindowEndToEndTest, HandOverLargerThanTheLinkPluginTakesIsRefusedAndReported) {
+  constexpr ULONG_PTR kLaunchTag = 0x554C4E4B;  // the stand-in plugin's "ULNK"
+  std::string payload(512 * 1024, 'x');
+  COPYDATASTRUCT copy{kLaunchTag, static_cast<DWORD>(payload.size()), payload.data()};
+  DWORD_PTR answer = 1;
+  ASSERT_NE(SendMessageTimeoutW(running_window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                                SMTO_NORMAL, 10000, &answer),
+            0);
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(FALSE));
+  EXPECT_TRUE(running.report.WaitFor("engine 1 link-refused " + std::to_string(payload.size()) + " bytes"));
+  EXPECT_TRUE(LinksReceived(running).empty());
 }
 
 TEST_F(RunningMainWindowEndToEndTest, SearchUsesTheNameTheCoreReports) {
   const std::wstring other_name = install.name + L".other";
-  Launched other = install.Launch({}, {{kCoreAppNameVariable, other_name}});
+  AppLaunch other = install.Launch({}, {{kCoreAppNameVariable, other_name}});
   HWND other_window = install.WaitForWindow(*other.process, other_name);
   ASSERT_NE(other_window, nullptr) << "a launch of another name opens its own main window";
 
-  Launched to_other = install.Launch({L"link"}, {{kCoreAppNameVariable, other_name}});
+  AppLaunch to_other = install.Launch({L"link"}, {{kCoreAppNameVariable, other_name}});
   EXPECT_EQ(to_other.process->Wait().exit_code, 1u);
   EXPECT_TRUE(other.report.WaitFor("engine 1 link link"));
+  ASSERT_TRUE(WindowCaughtUp(running_window));
   EXPECT_TRUE(LinksReceived(running).empty());
   Close(other_window, *other.process);
 }
@@ -266,16 +411,16 @@ TEST_F(RunningMainWindowEndToEndTest, SearchUsesTheNameTheCoreReports) {
 class OtherWindowKindTest : public testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(OtherWindowKindTest, IsNotTakenForTheMainWindow) {
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   const std::wstring option = GetParam();
-  Launched first = install.Launch({option});
+  AppLaunch first = install.Launch({option});
   HWND first_window = install.WaitForWindow(
       *first.process, install.name + (option == L"--cm" ? kConnectionManagerSuffix : kInstallSuffix));
   ASSERT_NE(first_window, nullptr);
 
-  Launched main = install.Launch({});
-  HWND main_window = install.WaitForWindow(*main.process, install.name);
+  AppLaunch main = install.Launch({});
+  HWND main_window = install.WaitForWindow(*main.process);
   ASSERT_NE(main_window, nullptr);
   Close(main_window, *main.process);
   Close(first_window, *first.process);
@@ -292,16 +437,18 @@ class ForeignWindowEndToEndTest : public testing::TestWithParam<bool> {};
 
 TEST_P(ForeignWindowEndToEndTest, IsHandedNothingAndTheLaunchOpensItsOwn) {
   const bool with_link = GetParam();
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   RecordingFixture impostor;
-  ASSERT_NE(impostor.StartWindow(install.name), nullptr);
+  HWND impostor_window = impostor.StartWindow(install.name);
+  ASSERT_NE(impostor_window, nullptr);
 
-  Launched launch =
-      install.Launch(with_link ? std::vector<std::wstring>{L"quillmor://connect/secret"}
-                               : std::vector<std::wstring>{});
-  HWND own = install.WaitForWindow(*launch.process, install.name);
+  AppLaunch launch = install.Launch(with_link ? std::vector<std::wstring>{L"quillmor://connect/secret"}
+                                              : std::vector<std::wstring>{});
+  HWND own = install.WaitForWindow(*launch.process, std::wstring(), kWindowTimeout);
   ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(launch.report.WaitFor("engine 1 first-frame"));
+  ASSERT_TRUE(WindowCaughtUp(impostor_window));
   EXPECT_TRUE(impostor.Lines().empty()) << "the impostor was shown or sent the launch";
   EXPECT_FALSE(launch.report.Has("link-dispatch delivered"));
   Close(own, *launch.process);
@@ -312,190 +459,124 @@ INSTANTIATE_TEST_SUITE_P(Launches, ForeignWindowEndToEndTest, testing::Bool(),
                            return info.param ? "WithLink" : "WithoutArguments";
                          });
 
-// The launches with links, started together: quillmor://<tag>/<i> for launch i; launch 0
-// has no arguments when first_without_arguments.
-struct Burst {
-  std::vector<std::wstring> links;  // empty for a launch without arguments
-  std::vector<Launched> launches;
-};
-
-Burst StartBurst(Install& install, int count, const std::wstring& tag, bool first_without_arguments,
-                 const std::vector<std::pair<std::wstring, std::wstring>>& environment = {}) {
-  Burst burst;
-  for (int i = 0; i < count; ++i) {
-    const bool bare = i == 0 && first_without_arguments;
-    burst.links.push_back(bare ? L"" : L"quillmor://" + tag + L"/" + std::to_wstring(i));
-    burst.launches.push_back(install.Launch(
-        bare ? std::vector<std::wstring>{} : std::vector<std::wstring>{burst.links.back()},
-        environment));
-  }
-  return burst;
-}
-
-// Waits until every launch of the burst but one has ended, each with exit code 1, and expects
-// the one left to run the application's only main window (besides those of `others`) with
-// every link of the burst in its UI. Returns that window, or null.
-HWND ExpectOneMainWindowWithEveryLink(Install& install, Burst& burst, milliseconds timeout,
-                                      size_t others = 0) {
-  const size_t count = burst.launches.size();
-  std::vector<bool> ended(count, false);
-  size_t remaining = count;
-  WaitUntil(
-      [&] {
-        for (size_t i = 0; i < count; ++i) {
-          if (!ended[i] && !burst.launches[i].process->IsRunning()) {
-            ended[i] = true;
-            --remaining;
-          }
-        }
-        return remaining <= 1;
-      },
-      timeout);
-  EXPECT_EQ(remaining, 1u) << "launches still running, or none left";
-  if (remaining != 1) return nullptr;
-  size_t winner = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (!ended[i]) {
-      winner = i;
-    } else {
-      ProcessResult result = burst.launches[i].process->Wait();
-      EXPECT_EQ(result.exit_code, 1u) << "launch " << i << ": " << result.standard_error;
-    }
-  }
-  const Launched& main = burst.launches[winner];
-  HWND window = install.WaitForWindow(*main.process, install.name);
-  EXPECT_NE(window, nullptr);
-  EXPECT_EQ(install.MainWindowCount(), 1u + others);
-  for (size_t i = 0; i < count; ++i) {
-    if (burst.links[i].empty()) continue;
-    const std::string link = WideToUtf8Text(burst.links[i]);
-    if (i == winner) {
-      const std::vector<std::string> arguments = main.report.EntrypointArguments(1);
-      EXPECT_EQ(arguments, std::vector<std::string>{link}) << "the window's own link";
-    } else {
-      EXPECT_TRUE(main.report.WaitFor("engine 1 link " + link))
-          << "launch " << i << " was not handed over; report:\n"
-          << JoinLines(main.report.Lines());
-    }
-  }
-  return window;
-}
-
 // Launches of one install started together, while the start that opens the window takes the
 // time of the stand-in's slow start: exactly one main window, and every link reaches it.
 struct BurstCase {
   const char* name;
   int launches;
+  bool first_bare;  // otherwise none has arguments
   int rounds;
   milliseconds slow_start;
 };
+
+void PrintTo(const BurstCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class ConcurrentLaunchTest : public testing::TestWithParam<BurstCase> {};
 
 TEST_P(ConcurrentLaunchTest, EndWithExactlyOneMainWindow) {
   const BurstCase& test_case = GetParam();
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
-  const std::vector<std::pair<std::wstring, std::wstring>> environment = {
-      {kSlowStartVariable, std::to_wstring(test_case.slow_start.count())}};
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
+  const Environment environment = {{kSlowStartVariable, Milliseconds(test_case.slow_start)}};
 
   for (int round = 0; round < test_case.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Burst burst = StartBurst(install, test_case.launches, L"round" + std::to_wstring(round), true,
-                             environment);
-    HWND window =
-        ExpectOneMainWindowWithEveryLink(install, burst, kWindowTimeout + test_case.slow_start);
-    ASSERT_NE(window, nullptr);
-    for (Launched& launch : burst.launches) {
-      if (launch.process->IsRunning()) Close(window, *launch.process);
+    Launches burst;
+    if (test_case.first_bare) {
+      AddBurst(install, burst, test_case.launches, L"round" + std::to_wstring(round), true, environment);
+    } else {
+      for (int i = 0; i < test_case.launches; ++i) burst.Add(install, L"", environment);
     }
+    HWND window =
+        ExpectOneMainWindowWithEveryLinkOnce(install, burst, kWindowTimeout + test_case.slow_start);
+    ASSERT_NE(window, nullptr);
+    CloseAll(burst, window);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, ConcurrentLaunchTest,
-    testing::Values(BurstCase{"2Together", 2, 3, milliseconds(0)},
-                    BurstCase{"3Together", 3, 3, milliseconds(0)},
+    testing::Values(BurstCase{"2WithoutArgumentsTogether", 2, false, 2, milliseconds(0)},
+                    BurstCase{"2Together", 2, true, 3, milliseconds(0)},
+                    BurstCase{"3Together", 3, true, 3, milliseconds(0)},
                     // Longer than launches used to wait for each other, and far longer.
-                    BurstCase{"8TogetherWithA6sStart", 8, 1, milliseconds(6000)},
-                    BurstCase{"8TogetherWithA20sStart", 8, 1, milliseconds(20000)}),
+                    BurstCase{"8TogetherWithA6sStart", 8, true, 1, milliseconds(6000)},
+                    BurstCase{"8TogetherWithA20sStart", 8, true, 1, milliseconds(20000)}),
     [](const testing::TestParamInfo<BurstCase>& info) { return info.param.name; });
 
 // How long a launch takes from its start until its window of the given title exists.
-milliseconds TimeToWindow(Install& install, const std::vector<std::wstring>& arguments,
-                          const std::wstring& title, Launched* launch) {
+milliseconds TimeToWindow(NamedInstall& install, const std::vector<std::wstring>& arguments,
+                          const std::wstring& title, AppLaunch* launch) {
   const Clock::time_point start = Clock::now();
   *launch = install.Launch(arguments);
-  HWND window = install.WaitForWindow(*launch->process, title, kBound + kWindowTimeout);
+  HWND window = install.WaitForWindow(*launch->process, title, kLockBound + kWindowTimeout);
   EXPECT_NE(window, nullptr);
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
 
 TEST(LaunchLockEndToEndTest, HolderThatNeverLetsGoDelaysTheLaunchByTheBoundOnly) {
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   RecordingFixture holder;
   ASSERT_TRUE(holder.StartHoldingLock(install.name, L"forever"));
 
-  Launched launch;
+  AppLaunch launch;
   const milliseconds waited = TimeToWindow(install, {}, install.name, &launch);
-  EXPECT_GE(waited, kBound);
-  EXPECT_LT(waited, kBound + kWindowTimeout / 2);
+  EXPECT_GE(waited, kLockBound);
+  EXPECT_LT(waited, kLockBound + kLockBound / 2);
 }
 
 TEST(LaunchLockEndToEndTest, HolderThatDiedDoesNotDelayTheLaunch) {
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   RecordingFixture holder;
   ASSERT_TRUE(holder.StartHoldingLock(install.name, L"die"));
   holder.Process()->Wait();
 
-  Launched launch;
-  EXPECT_LT(TimeToWindow(install, {}, install.name, &launch), kBound);
+  AppLaunch launch;
+  EXPECT_LT(TimeToWindow(install, {}, install.name, &launch), kLockBound);
 }
 
 TEST(LaunchLockEndToEndTest, ExemptLaunchesOpenAtOnceWhileTheLockIsHeld) {
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   RecordingFixture holder;
   ASSERT_TRUE(holder.StartHoldingLock(install.name, L"forever"));
 
-  Launched connection_manager;
-  Launched installer;
-  EXPECT_LT(TimeToWindow(install, {L"--cm"}, install.name + kConnectionManagerSuffix,
-                         &connection_manager),
-            kBound);
-  EXPECT_LT(TimeToWindow(install, {L"--install"}, install.name + kInstallSuffix, &installer),
-            kBound);
+  AppLaunch connection_manager;
+  AppLaunch installer;
+  EXPECT_LT(TimeToWindow(install, {L"--cm"}, install.name + kConnectionManagerSuffix, &connection_manager),
+            kLockBound);
+  EXPECT_LT(TimeToWindow(install, {L"--install"}, install.name + kInstallSuffix, &installer), kLockBound);
 }
 
 TEST(LaunchLockEndToEndTest, LaunchesBehindAHungStartEndWithOneMainWindowAndEveryLink) {
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
   // A start that would hold the lock for minutes, hung in the middle: its window exists,
   // hidden, but it never gets to open it.
-  Launched hung_start = install.Launch({}, {{kSlowStartVariable, L"300000"}});
+  AppLaunch hung_start = install.Launch({}, {{kSlowStartVariable, L"300000"}});
   ASSERT_TRUE(hung_start.report.WaitFor(kSlowStartLine, kWindowTimeout));
   SuspendedProcess hung(hung_start.process->ProcessId());
   ASSERT_TRUE(hung.Ok());
 
   const Clock::time_point start = Clock::now();
-  Burst burst = StartBurst(install, 3, L"behind", false);
-  // Each launch waits the lock's bound once, probes the hung window once and hands over.
-  const milliseconds bound = kBound + milliseconds(kPeerAnswerMilliseconds) + kWindowTimeout;
-  HWND window = ExpectOneMainWindowWithEveryLink(install, burst, bound, 1);
+  Launches burst;
+  AddBurst(install, burst, 3, L"behind", false);
+  // Each launch waits out the lock's bound once, gives the hung window its bound once, and
+  // opens a window or hands over.
+  const milliseconds bound = kLockBound + kPeerBound + kWindowTimeout;
+  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, burst, bound, 1);
   EXPECT_LT(Clock::now() - start, bound);
   ASSERT_NE(window, nullptr);
-  for (Launched& launch : burst.launches) {
-    if (launch.process->IsRunning()) Close(window, *launch.process);
-  }
+  CloseAll(burst, window);
 }
 
 // What happens to the running main window while a second launch meets it.
 enum class Fate {
-  kHung,                  // its threads are suspended, and stay so
-  kKilledDuringHandOver,  // suspended, then killed while the launch waits for it
-  kClosing,               // its close has begun: the engine takes its time to go
+  kHung,                     // its threads are suspended, and stay so until the launch ended
+  kKilledInsideTheDispatch,  // it took the dispatch, hangs in it, and is killed there
+  kClosing,                  // its close has begun: the engine takes its time to go
 };
 
 struct FateCase {
@@ -505,42 +586,47 @@ struct FateCase {
   bool opens_own_window;  // otherwise it ends with 1 at once
 };
 
+void PrintTo(const FateCase& test_case, std::ostream* out) { *out << test_case.name; }
+
 class RunningWindowFateTest : public testing::TestWithParam<FateCase> {};
 
 TEST_P(RunningWindowFateTest, SecondLaunchEndsInBoundedTimeAndLosesNoLink) {
   const FateCase& test_case = GetParam();
-  Install install;
-  ASSERT_TRUE(install.bundle.Ok());
-  Launched running = install.Launch({}, {{kSlowShutdownVariable, L"4000"}});
-  HWND running_window = install.WaitForWindow(*running.process, install.name);
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
+  AppLaunch running = install.Launch(
+      {}, {{kSlowShutdownVariable, L"4000"}, {kLinkHangVariable, Milliseconds(4 * kPeerBound)}});
+  HWND running_window = install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout);
   ASSERT_NE(running_window, nullptr);
   ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(running_window) != FALSE; }, kWindowTimeout));
 
   std::unique_ptr<SuspendedProcess> hung;
   if (test_case.fate == Fate::kClosing) {
     PostMessageW(running_window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(running.report.WaitFor("engine 1 shutdown"));
-  } else {
+  } else if (test_case.fate == Fate::kHung) {
+    ShowWindow(running_window, SW_MINIMIZE);
     hung = std::make_unique<SuspendedProcess>(running.process->ProcessId());
     ASSERT_TRUE(hung->Ok());
   }
 
   const Clock::time_point start = Clock::now();
-  Launched second = install.Launch(test_case.arguments);
-  if (test_case.fate == Fate::kKilledDuringHandOver) {
-    // Long enough for the launch to find the window and wait for it, within its bound.
-    Sleep(kPeerAnswerMilliseconds / 3);
+  AppLaunch second = install.Launch(test_case.arguments);
+  if (test_case.fate == Fate::kKilledInsideTheDispatch) {
+    ASSERT_TRUE(running.report.WaitFor("engine 1 link-hang " + WideToUtf8Text(Milliseconds(4 * kPeerBound)),
+                                       kWindowTimeout));
     running.process->Kill();
   }
 
   if (!test_case.opens_own_window) {
     EXPECT_EQ(second.process->Wait().exit_code, 1u);
-    EXPECT_LT(Clock::now() - start, milliseconds(kPeerAnswerMilliseconds));
+    EXPECT_LT(Clock::now() - start, kPeerBound / 2) << "waited for the hung window";
   } else {
-    HWND own = install.WaitForWindow(*second.process, install.name);
+    HWND own = install.WaitForWindow(*second.process, std::wstring(), kPeerBound + kWindowTimeout);
     ASSERT_NE(own, nullptr) << "the launch opened no window of its own";
     EXPECT_NE(own, running_window);
-    EXPECT_LT(Clock::now() - start, milliseconds(kPeerAnswerMilliseconds) + kWindowTimeout);
+    EXPECT_LT(Clock::now() - start, kPeerBound + kWindowTimeout);
     // Its arguments reach its own UI as a launch's do.
     std::vector<std::string> expected;
     for (const std::wstring& argument : test_case.arguments) {
@@ -550,20 +636,125 @@ TEST_P(RunningWindowFateTest, SecondLaunchEndsInBoundedTimeAndLosesNoLink) {
     EXPECT_EQ(second.report.EntrypointArguments(1), expected);
     Close(own, *second.process);
   }
-  if (hung) hung->Resume();
+  if (hung) {
+    hung->Resume();
+    // The window comes forward once it recovers.
+    ASSERT_TRUE(WindowCaughtUp(running_window));
+    EXPECT_EQ(IsIconic(running_window) == FALSE, test_case.arguments.empty());
+  }
   EXPECT_TRUE(LinksReceived(running).empty()) << "the link went to the window that could not take it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fates, RunningWindowFateTest,
     testing::Values(
-        FateCase{"HungIsBroughtForwardWithoutWaiting", Fate::kHung, {}, false},
-        FateCase{"HungLeavesTheLinkToTheLaunch", Fate::kHung, {L"quillmor://connect/hung"}, true},
-        FateCase{"KilledDuringTheHandOverLeavesTheLinkToTheLaunch", Fate::kKilledDuringHandOver,
+        FateCase{"HungIsBroughtForwardOnceItRecoversWithoutBeingWaitedFor", Fate::kHung, {}, false},
+        FateCase{"HungPastTheBoundLeavesTheLinkToTheLaunch", Fate::kHung, {L"quillmor://connect/hung"}, true},
+        FateCase{"KilledInsideTheDispatchLeavesTheLinkToTheLaunch", Fate::kKilledInsideTheDispatch,
                  {L"quillmor://connect/killed"}, true},
-        FateCase{"ClosingLeavesTheLinkToTheLaunch", Fate::kClosing,
-                 {L"quillmor://connect/closing"}, true},
+        FateCase{"ClosingLeavesTheLinkToTheLaunch", Fate::kClosing, {L"quillmor://connect/closing"}, true},
         FateCase{"ClosingIsNotBroughtForward", Fate::kClosing, {}, true}),
     [](const testing::TestParamInfo<FateCase>& info) { return info.param.name; });
+
+// The launches that once ended with two main windows, or a link twice or lost: each fault
+// made to happen at a chosen moment.
+enum class Hostility {
+  kFirstStartSlowerThanTheBoundOnceItsWindowExists,  // 8 links launched behind it
+  kFirstStartSlowerThanTheBoundBeforeItsWindowExists,
+  kHungLockHolderPassedByThenDead,  // a launch passed it and took the next lock; another link
+  kSquatterOnEveryLockGeneration,   // 8 links launched at once, no window running
+  kRunningWindowHangsInsideTheDispatch,
+  kRunningWindowHangsOnceItAnswered,
+};
+
+struct HostileCase {
+  const char* name;
+  Hostility hostility;
+};
+
+void PrintTo(const HostileCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class HostileLaunchTest : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
+  // Longer than the bound: the launches behind give up waiting for the start.
+  const milliseconds slow_start = kLockBound + milliseconds(10000);
+  // Far longer than a hand-over, and than the 5 s a hung window used to get: a peer that
+  // comes back within the 30 s bound.
+  const milliseconds peer_hang{15000};
+  Launches all;
+  RecordingFixture lock_holder;
+  milliseconds timeout = kLockBound + kPeerBound + kWindowTimeout;
+  Clock::time_point start = Clock::now();
+  std::optional<size_t> keeper;
+
+  switch (GetParam().hostility) {
+    case Hostility::kFirstStartSlowerThanTheBoundOnceItsWindowExists:
+      ASSERT_TRUE(all.Add(install, L"", {{kSlowStartVariable, Milliseconds(slow_start)}})
+                      .report.WaitFor(kSlowStartLine, kWindowTimeout));
+      AddBurst(install, all, 8, L"behind", false);
+      // Its window existed all along and came back within the bound the launches give it.
+      keeper = 0;
+      break;
+    case Hostility::kFirstStartSlowerThanTheBoundBeforeItsWindowExists:
+      ASSERT_TRUE(all.Add(install, L"", {{kSlowWindowVariable, Milliseconds(slow_start)}})
+                      .report.WaitFor("slow-window " + WideToUtf8Text(Milliseconds(slow_start)), kWindowTimeout));
+      AddBurst(install, all, 8, L"behind", false);
+      break;
+    case Hostility::kHungLockHolderPassedByThenDead: {
+      ASSERT_TRUE(lock_holder.StartHoldingLock(install.name, L"forever"));
+      const milliseconds stall = kPeerBound / 2;
+      // Past the hung holder, on the next lock, without a window yet.
+      ASSERT_TRUE(all.Add(install, L"quillmor://passed", {{kSlowWindowVariable, Milliseconds(stall)}})
+                      .report.WaitFor("slow-window " + WideToUtf8Text(Milliseconds(stall)),
+                                      kLockBound + kWindowTimeout));
+      lock_holder.Process()->Kill();
+      lock_holder.Process()->Wait();
+      all.Add(install, L"quillmor://after");
+      break;
+    }
+    case Hostility::kSquatterOnEveryLockGeneration:
+      ASSERT_TRUE(lock_holder.StartSquatter(install.name));
+      start = Clock::now();
+      AddBurst(install, all, 8, L"squatted", false);
+      break;
+    case Hostility::kRunningWindowHangsInsideTheDispatch:
+    case Hostility::kRunningWindowHangsOnceItAnswered: {
+      const wchar_t* variable = GetParam().hostility == Hostility::kRunningWindowHangsInsideTheDispatch
+                                    ? kLinkHangVariable
+                                    : kLinkHangAfterAnswerVariable;
+      AppLaunch& running = all.Add(install, L"", {{variable, Milliseconds(peer_hang)}});
+      ASSERT_NE(install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout), nullptr);
+      ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
+      ChildProcess& second = *all.Add(install, L"quillmor://while-hung").process;
+      ASSERT_TRUE(WaitUntil([&] { return !second.IsRunning(); }, kPeerBound + kWindowTimeout));
+      // A later link shows that the first one did not come twice, and that the window is back.
+      all.Add(install, L"quillmor://after-it-recovered");
+      keeper = 0;
+      break;
+    }
+  }
+  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, all, timeout, 0, keeper);
+  if (GetParam().hostility == Hostility::kSquatterOnEveryLockGeneration) {
+    EXPECT_LT(Clock::now() - start, 2 * kLockBound) << "each lock generation was waited for in full";
+  }
+  ASSERT_NE(window, nullptr);
+  CloseAll(all, window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HostileLaunchTest,
+    testing::Values(
+        HostileCase{"FirstStartSlowerThanTheBoundOnceItsWindowExists",
+                    Hostility::kFirstStartSlowerThanTheBoundOnceItsWindowExists},
+        HostileCase{"FirstStartSlowerThanTheBoundBeforeItsWindowExists",
+                    Hostility::kFirstStartSlowerThanTheBoundBeforeItsWindowExists},
+        HostileCase{"HungLockHolderPassedByThenDead", Hostility::kHungLockHolderPassedByThenDead},
+        HostileCase{"SquatterOnEveryLockGeneration", Hostility::kSquatterOnEveryLockGeneration},
+        HostileCase{"RunningWindowHangsInsideTheDispatch", Hostility::kRunningWindowHangsInsideTheDispatch},
+        HostileCase{"RunningWindowHangsOnceItAnswered", Hostility::kRunningWindowHangsOnceItAnswered}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace

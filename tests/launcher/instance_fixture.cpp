@@ -4,18 +4,27 @@
 //                                a hidden top-level window of the application's window class
 //                                titled <title>; appends "shown" to <record> when it is shown
 //                                and "copydata" when it receives WM_COPYDATA; ends on WM_CLOSE
-//                                or after kWindowLifetime. <how> it meets WM_COPYDATA: "take"
-//                                (the default) answers TRUE; "close" starts closing (the
-//                                closing mark, destroyed kClosingTime later) and answers TRUE;
-//                                "die" ends the process unanswered; "hang" stops answering.
-//                                "closing" carries the closing mark from the start
+//                                or after kWindowLifetime. It settles a main-window claim at
+//                                once, as a running main window has. <how> it meets
+//                                WM_COPYDATA: "take" (the default) answers TRUE; "close" starts
+//                                closing (the closing mark, destroyed kClosingTime later) and
+//                                answers TRUE; "die" ends the process unanswered; "hang" stops
+//                                answering; "hang-after" answers TRUE, then stops answering.
+//                                "closing" carries the closing mark from the start; "stall"
+//                                takes no message for kStallTime once its window exists, and
+//                                appends "hung to the system" once the system would call it
+//                                hung (kSystemCallsHung), then takes WM_COPYDATA as "take"
 //   activate <title> [args...]   ActivateRunningInstance(<title>, args); exit code 1 when a
 //                                running window took the launch, else 0
 //   hold-lock <name> <record> <how>
-//                                takes the launch lock of application <name>, appends "held"
-//                                (or "not held") to <record>, then: "forever" keeps it until
-//                                killed, "die" ends the process still holding it, a number
-//                                of milliseconds holds it that long and releases it
+//                                appends "waiting" to <record>, takes the launch lock of
+//                                application <name>, appends "held" (or "not held"), then:
+//                                "forever" keeps it until killed, "die" ends the process still
+//                                holding it, a number of milliseconds holds it that long, then
+//                                appends "releasing" and releases it
+//   squat <name> <record>        holds every generation of the launch lock's mutexes of
+//                                application <name> without being a launch, appends
+//                                "squatting" to <record>, and keeps them until killed
 //   console-launch <record>      the window launch's console step; records the console state
 //   console-parent <record>      makes a console of its own, records "parent <pid>", and runs
 //                                "console-launch <record>" as its child, as a user's console
@@ -29,12 +38,15 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
+#include "launcher/main_window_claim.h"
 #include "launcher/single_instance.h"
 #include "tests/support/console_screen.h"
+#include "win32/owned_handles.h"
 #include "window/closing_mark.h"
 #include "window/window_class.h"
 
@@ -42,6 +54,9 @@ namespace {
 
 constexpr DWORD kWindowLifetime = 45000;
 constexpr DWORD kClosingTime = 3000;
+// Windows and Wine call a thread hung that has not asked for a message for 5 s.
+constexpr DWORD kSystemCallsHung = 6000;
+constexpr DWORD kStallTime = 15000;
 constexpr UINT_PTR kLifetimeTimer = 1;
 
 std::wstring record_path;
@@ -84,6 +99,9 @@ LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
         ExitProcess(3);
       } else if (copydata_reaction == L"hang") {
         Sleep(INFINITE);
+      } else if (copydata_reaction == L"hang-after") {
+        ReplyMessage(TRUE);
+        Sleep(INFINITE);
       }
       return TRUE;
     case WM_TIMER:
@@ -106,7 +124,15 @@ int RunWindow(const std::wstring& title) {
   HWND window = CreateWindowExW(0, WindowClassName(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
                                 200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 3;
+  SettleMainWindowClaim(window);
   if (copydata_reaction == L"closing") MarkWindowClosing(window);
+  if (copydata_reaction == L"stall") {
+    std::thread([] {
+      Sleep(kSystemCallsHung);
+      Record("hung to the system");
+    }).detach();
+    Sleep(kStallTime);
+  }
   SetTimer(window, kLifetimeTimer, kWindowLifetime, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -118,16 +144,32 @@ int RunWindow(const std::wstring& title) {
 
 int RunActivate(const std::wstring& title, const std::vector<std::string>& arguments) {
   LaunchLock lock = AcquireLaunchLock(title, arguments);
-  return ActivateRunningInstance(title, arguments, lock) ? 1 : 0;
+  std::vector<HWND> passed_over;
+  return ActivateRunningInstance(title, arguments, lock, passed_over) ? 1 : 0;
 }
 
 int RunHoldLock(const std::wstring& application_name, const std::wstring& how) {
+  Record("waiting");
   LaunchLock lock = AcquireLaunchLock(application_name, {});
   Record(lock.IsHeld() ? "held" : "not held");
   if (how == L"forever") Sleep(INFINITE);
   if (how == L"die") ExitProcess(0);
   Sleep(std::wcstoul(how.c_str(), nullptr, 10));
+  Record("releasing");
   lock.Release();
+  return 0;
+}
+
+int RunSquat(const std::wstring& application_name) {
+  std::vector<UniqueKernelHandle> held;
+  for (int generation = 0; generation < kLaunchLockGenerations; ++generation) {
+    UniqueKernelHandle mutex(
+        CreateMutexW(nullptr, TRUE, LaunchLockName(application_name, generation).c_str()));
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
+    held.push_back(std::move(mutex));
+  }
+  Record("squatting");
+  Sleep(INFINITE);
   return 0;
 }
 
@@ -210,6 +252,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (mode == L"hold-lock" && arguments.size() == 4) {
     record_path = arguments[2];
     return RunHoldLock(arguments[1], arguments[3]);
+  }
+  if (mode == L"squat" && arguments.size() == 3) {
+    record_path = arguments[2];
+    return RunSquat(arguments[1]);
   }
   if (mode == L"console-launch" && arguments.size() == 2) {
     record_path = arguments[1];

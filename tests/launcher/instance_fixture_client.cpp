@@ -33,6 +33,17 @@ RecordingFixture::RecordingFixture() : record_path(folder.PathOf(L"record.txt"))
 
 std::vector<std::string> RecordingFixture::Lines() const { return ReadFileLines(record_path); }
 
+void RecordingFixture::Append(const std::string& line) const {
+  HANDLE file = CreateFileW(record_path.c_str(), FILE_APPEND_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
 bool RecordingFixture::WaitForLine(const std::string& line, unsigned timeout_ms) const {
   return WaitUntil(
       [&] {
@@ -68,7 +79,17 @@ bool RecordingFixture::StartLockHolder(const std::wstring& application_name,
 
 bool RecordingFixture::StartHoldingLock(const std::wstring& application_name,
                                         const std::wstring& how) {
+  auto answered = [&] {
+    const std::vector<std::string> lines = Lines();
+    return std::find(lines.begin(), lines.end(), "held") != lines.end() ||
+           std::find(lines.begin(), lines.end(), "not held") != lines.end();
+  };
   return StartLockHolder(application_name, how) &&
-         WaitUntil([&] { return !Lines().empty(); }, std::chrono::milliseconds(10000)) &&
-         Lines().front() == "held";
+         WaitUntil(answered, std::chrono::milliseconds(10000)) && WaitForLine("held", 0);
+}
+
+bool RecordingFixture::StartSquatter(const std::wstring& application_name) {
+  process = std::make_unique<ChildProcess>(InstanceFixtureOptions(
+      InstanceFixtureProgram(), {L"squat", application_name, record_path}));
+  return process->Started() && WaitForLine("squatting");
 }

@@ -33,6 +33,9 @@ class RecordingFixture {
   const std::wstring& RecordPath() const { return record_path; }
   // The record's lines so far.
   std::vector<std::string> Lines() const;
+  // Appends line to the record, as the helper does, so that the test's own events take their
+  // place among the helper's.
+  void Append(const std::string& line) const;
   // Waits up to timeout_ms until line appears in the record.
   bool WaitForLine(const std::string& line, unsigned timeout_ms = 10000) const;
 
@@ -41,11 +44,14 @@ class RecordingFixture {
   HWND StartWindow(const std::wstring& title, const std::wstring& program = InstanceFixtureProgram(),
                    const std::wstring& how = L"take");
   // Starts the helper in "hold-lock" mode for application_name; how is "forever", "die" or
-  // a number of milliseconds. Returns at once; the helper records "held" (or "not held")
-  // once AcquireLaunchLock has answered.
+  // a number of milliseconds. Returns at once; the helper records "waiting", then "held" (or
+  // "not held") once AcquireLaunchLock has answered.
   bool StartLockHolder(const std::wstring& application_name, const std::wstring& how);
   // StartLockHolder, then waits until the helper holds the lock.
   bool StartHoldingLock(const std::wstring& application_name, const std::wstring& how);
+  // Starts the helper in "squat" mode for application_name and waits until it holds every
+  // generation of the launch lock's mutexes.
+  bool StartSquatter(const std::wstring& application_name);
 
   // The running helper process, if one was started.
   ChildProcess* Process() const { return process.get(); }

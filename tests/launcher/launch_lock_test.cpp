@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/launcher/instance_fixture_client.h"
@@ -26,23 +28,52 @@ TimedAcquire Acquire(const std::wstring& application_name,
   return {std::move(lock), std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
 }
 
+// The lock's bound is the behaviour these cases check: a launch waits for a holder that long
+// in all, and no longer. "At once" is anything well inside it, a whole bound more is a second
+// wait; the margins leave room for a loaded machine.
 const milliseconds kBound{kLaunchLockHungMilliseconds};
-// Process start-up and scheduling under Wine, on a busy machine.
-const milliseconds kSlack{1500};
+const milliseconds kAtOnce = kBound / 2;
+const milliseconds kOneBoundAtMost = kBound + kBound / 2;
+
+// What another thread of this process finds the application's first lock to be: a mutex
+// belongs to the thread that holds it, so the holding thread itself would always get it.
+enum class Found { kFree, kHeld, kAbandoned };
+
+Found FindLockFromAnotherThread(const std::wstring& application_name) {
+  Found found = Found::kHeld;
+  std::thread([&] {
+    UniqueKernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, LaunchLockName(application_name).c_str()));
+    if (!mutex) {
+      found = Found::kFree;  // nobody has it at all
+      return;
+    }
+    const DWORD waited = WaitForSingleObject(mutex.Get(), 0);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex.Get());
+    found = waited == WAIT_OBJECT_0 ? Found::kFree
+            : waited == WAIT_ABANDONED ? Found::kAbandoned
+                                       : Found::kHeld;
+  }).join();
+  return found;
+}
 
 TEST(LaunchLockTest, FreeLockIsTakenAtOnceAndHeldUntilReleased) {
   const std::wstring name = UniqueName();
   TimedAcquire first = Acquire(name);
   ASSERT_TRUE(first.lock.IsHeld());
-  EXPECT_LT(first.waited, kSlack);
+  EXPECT_LT(first.waited, kAtOnce);
 
   RecordingFixture next;
   ASSERT_TRUE(next.StartLockHolder(name, L"0"));
-  Sleep(500);
-  EXPECT_TRUE(next.Lines().empty()) << "the next launch must wait while the lock is held";
+  ASSERT_TRUE(next.WaitForLine("waiting"));
+  next.Append("released");
   first.lock.Release();
   EXPECT_FALSE(first.lock.IsHeld());
-  EXPECT_TRUE(next.WaitForLine("held", 2000));
+  ASSERT_TRUE(next.WaitForLine("held"));
+  const std::vector<std::string> lines = next.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            (std::vector<std::string>{"waiting", "released", "held"}))
+      << "the next launch must wait while the lock is held";
 }
 
 TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
@@ -51,8 +82,8 @@ TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
   ASSERT_TRUE(holder.StartHoldingLock(name, L"forever"));
 
   TimedAcquire launch = Acquire(name);
-  EXPECT_GE(launch.waited, kBound - milliseconds(50));
-  EXPECT_LT(launch.waited, kBound + kSlack);
+  EXPECT_GE(launch.waited, kBound - milliseconds(100));
+  EXPECT_LT(launch.waited, kOneBoundAtMost);
   // Launches that passed the hung holder by take turns on the next lock, and one that
   // takes it again after a hand-over that failed does not wait for that holder again.
   ASSERT_TRUE(launch.lock.IsHeld());
@@ -60,8 +91,20 @@ TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
   launch.lock.Release();
   const Clock::time_point again = Clock::now();
   EXPECT_TRUE(launch.lock.Acquire());
-  EXPECT_LT(Clock::now() - again, kSlack);
+  EXPECT_LT(Clock::now() - again, kAtOnce);
   EXPECT_EQ(launch.lock.Generation(), 1);
+}
+
+TEST(LaunchLockTest, SquatterOnEveryGenerationDelaysTheLaunchByOneBoundOnly) {
+  const std::wstring name = UniqueName();
+  RecordingFixture squatter;
+  ASSERT_TRUE(squatter.StartSquatter(name));
+
+  TimedAcquire launch = Acquire(name);
+  EXPECT_FALSE(launch.lock.IsHeld());
+  EXPECT_EQ(launch.lock.Generation(), kLaunchLockGenerations);
+  EXPECT_GE(launch.waited, kBound - milliseconds(100));
+  EXPECT_LT(launch.waited, kOneBoundAtMost) << "each generation waited for in full";
 }
 
 // A holder that ends while it holds the lock, by itself or killed.
@@ -72,6 +115,8 @@ struct EndedHolderCase {
   // the next launch finds it abandoned; otherwise it goes with the holder's only handle.
   bool another_handle_kept;
 };
+
+void PrintTo(const EndedHolderCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class EndedHolderTest : public testing::TestWithParam<EndedHolderCase> {};
 
@@ -91,7 +136,7 @@ TEST_P(EndedHolderTest, DoesNotDelay) {
   TimedAcquire launch = Acquire(name);
   EXPECT_TRUE(launch.lock.IsHeld());
   EXPECT_EQ(launch.lock.Generation(), 0) << "the lock of a holder that is gone was passed by";
-  EXPECT_LT(launch.waited, kSlack);
+  EXPECT_LT(launch.waited, kAtOnce);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,16 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LaunchLockTest, SlowHolderIsWaitedForUntilItLetsGo) {
   // Longer than a start takes, but far from the bound: a slow start, not a hung one.
-  constexpr milliseconds kSlowStart{6000};
   const std::wstring name = UniqueName();
   RecordingFixture holder;
-  ASSERT_TRUE(holder.StartHoldingLock(name, std::to_wstring(kSlowStart.count())));
+  ASSERT_TRUE(holder.StartHoldingLock(name, L"6000"));
 
   TimedAcquire launch = Acquire(name);
   EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), 0);
-  EXPECT_GE(launch.waited, kSlowStart - kSlack);
-  EXPECT_LT(launch.waited, kBound / 2);
+  EXPECT_EQ(launch.lock.Generation(), 0) << "the slow holder was passed by";
+  EXPECT_TRUE(holder.WaitForLine("releasing", 0)) << "taken before the holder let go";
 }
 
 TEST(LaunchLockTest, ExemptLaunchNeitherWaitsNorTakesTheLock) {
@@ -123,7 +166,7 @@ TEST(LaunchLockTest, ExemptLaunchNeitherWaitsNorTakesTheLock) {
        {std::vector<std::string>{"--cm"}, std::vector<std::string>{"x", "--install"}}) {
     TimedAcquire launch = Acquire(name, arguments);
     EXPECT_FALSE(launch.lock.IsHeld());
-    EXPECT_LT(launch.waited, milliseconds(200));
+    EXPECT_LT(launch.waited, kAtOnce);
   }
   holder.Process()->Kill();
   holder.Process()->Wait();
@@ -140,7 +183,7 @@ TEST(LaunchLockTest, OtherApplicationDoesNotWait) {
 
   TimedAcquire launch = Acquire(UniqueName(L".second"));
   EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_LT(launch.waited, kSlack);
+  EXPECT_LT(launch.waited, kAtOnce);
 }
 
 TEST(LaunchLockTest, AnyApplicationNameMakesAUsableLock) {
@@ -171,12 +214,26 @@ TEST(LaunchLockTest, MovedLockIsReleasedOnceByItsLastOwner) {
     outer = std::move(taken);
   }
   ASSERT_TRUE(outer.IsHeld());
-  RecordingFixture next;
-  ASSERT_TRUE(next.StartLockHolder(name, L"0"));
-  Sleep(300);
-  EXPECT_TRUE(next.Lines().empty()) << "the moved-from lock must not have released it";
+  EXPECT_EQ(FindLockFromAnotherThread(name), Found::kHeld)
+      << "the moved-from lock must not have released it";
   outer = LaunchLock();
-  EXPECT_TRUE(next.WaitForLine("held", 2000));
+  EXPECT_EQ(FindLockFromAnotherThread(name), Found::kFree);
+}
+
+TEST(LaunchLockTest, LockMovedOverAHeldOneReleasesThatOne) {
+  const std::wstring replaced_name = UniqueName(L".replaced");
+  const std::wstring moved_name = UniqueName(L".moved");
+  LaunchLock lock = AcquireLaunchLock(replaced_name, {});
+  ASSERT_TRUE(lock.IsHeld());
+  // A second handle keeps the mutex alive once the lock closes its own, so that a mutex
+  // dropped without release shows as still held by this thread instead of vanishing.
+  UniqueKernelHandle kept(OpenMutexW(SYNCHRONIZE, FALSE, LaunchLockName(replaced_name).c_str()));
+  ASSERT_TRUE(kept);
+
+  lock = AcquireLaunchLock(moved_name, {});
+  EXPECT_TRUE(lock.IsHeld());
+  EXPECT_EQ(FindLockFromAnotherThread(replaced_name), Found::kFree);
+  EXPECT_EQ(FindLockFromAnotherThread(moved_name), Found::kHeld);
 }
 
 }  // namespace

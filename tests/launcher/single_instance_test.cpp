@@ -1,30 +1,58 @@
+// Single-instance activation against windows of this process and of helper processes
+// (instance_fixture.cpp): the search, the hand-over and the second check.
+//
+// What Wine cannot show: it reports one image path for every process of a file, whichever
+// path started it (a second drive letter, an 8.3 name, another letter case), and it makes no
+// junctions. The end-to-end cases of other paths guard the outcome only; that the peer check
+// compares the files and not the text of their paths shows where the paths are given to it.
+// A window handle that names another process's window after the dispatch (Windows reuses
+// handles, Wine's carry a generation) is imitated through an import patch.
 #include "launcher/single_instance.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "launcher/main_window_claim.h"
+#include "tests/e2e/installed_app.h"
 #include "tests/launcher/instance_fixture_client.h"
 #include "tests/launcher/suspended_process.h"
 #include "tests/support/child_process.h"
+#include "tests/support/import_patch.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/text_files.h"
+#include "tests/support/top_level_windows.h"
+#include "tests/support/wait_until.h"
 #include "window/closing_mark.h"
 #include "window/win32_window.h"
 #include "window/window_class.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The hand-over's bound is the behaviour some cases check: a launch gives a window that long
+// and no longer; "at once" is anything well inside it.
+const milliseconds kPeerBound{kPeerAnswerMilliseconds};
+const milliseconds kAtOnce = kPeerBound / 2;
+const milliseconds kPeerBoundAtMost = kPeerBound + kPeerBound / 2;
+
 struct ExemptionCase {
   const char* name;
   std::vector<std::string> arguments;
   bool exempt;
 };
+
+void PrintTo(const ExemptionCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class ExemptionTest : public testing::TestWithParam<ExemptionCase> {};
 
@@ -46,10 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ExemptionCase{"link_only", {"quillmor://connect/123"}, false}),
     [](const testing::TestParamInfo<ExemptionCase>& info) { return info.param.name; });
 
-// A top-level window of this test process, so of this executable image.
+// A top-level window of this test process, so of this executable image, with a settled
+// main-window claim unless told otherwise. It counts what it receives.
 class OwnWindow {
  public:
-  OwnWindow(const wchar_t* class_name, const std::wstring& title) {
+  OwnWindow(const wchar_t* class_name, const std::wstring& title, bool settled = true) {
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = &OwnWindow::Procedure;
@@ -58,11 +87,13 @@ class OwnWindow {
     RegisterClassExW(&window_class);  // a second window reuses the class
     window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                               nullptr, nullptr, window_class.hInstance, nullptr);
+    if (window != nullptr && settled) SettleMainWindowClaim(window);
   }
   ~OwnWindow() { DestroyWindow(window); }
   HWND Handle() const { return window; }
 
-  static int copydata_received;
+  static std::atomic<int> copydata_received;
+  static std::atomic<int> probes_received;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -70,27 +101,44 @@ class OwnWindow {
       ++copydata_received;
       return TRUE;
     }
+    if (message == WM_NULL) ++probes_received;
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 
   HWND window = nullptr;
 };
 
-int OwnWindow::copydata_received = 0;
+std::atomic<int> OwnWindow::copydata_received{0};
+std::atomic<int> OwnWindow::probes_received{0};
 
-// The single-instance check of a launch of this process with these arguments. It runs on
-// a thread of its own while this one serves its windows, as another process's would.
-bool Activate(const std::wstring& title, const std::vector<std::string>& arguments) {
+// Runs work on a thread of its own while this thread serves its windows, as another
+// process would, and gives its answer.
+bool OffThisThread(const std::function<bool()>& work) {
   std::atomic<bool> done{false};
-  bool taken_over = false;
-  std::thread launch([&] {
-    LaunchLock lock = AcquireLaunchLock(title, arguments);
-    taken_over = ActivateRunningInstance(title, arguments, lock);
+  bool answer = false;
+  std::thread thread([&] {
+    answer = work();
     done = true;
   });
-  PumpMessagesUntil([&] { return done.load(); }, std::chrono::seconds(30));
-  launch.join();
-  return taken_over;
+  PumpMessagesUntil([&] { return done.load(); }, 3 * kPeerBound);
+  thread.join();
+  return answer;
+}
+
+// The single-instance check of a launch of this process with these arguments.
+bool Activate(const std::wstring& title, const std::vector<std::string>& arguments) {
+  return OffThisThread([&] {
+    LaunchLock lock = AcquireLaunchLock(title, arguments);
+    std::vector<HWND> passed_over;
+    return ActivateRunningInstance(title, arguments, lock, passed_over);
+  });
+}
+
+// The second check of a launch of this process whose own main window is own_window.
+bool SecondCheck(const std::wstring& title, const std::vector<std::string>& arguments, HWND own_window) {
+  LaunchLock lock = AcquireLaunchLock(title, arguments);
+  std::vector<HWND> passed_over;
+  return YieldToEarlierMainWindow(title, arguments, own_window, lock, passed_over);
 }
 
 TEST(RunningMainWindowTest, WindowOfThisExecutableIsFound) {
@@ -121,27 +169,139 @@ TEST(RunningMainWindowTest, WindowOfAnotherExecutableIsHandedNothing) {
   EXPECT_EQ(FindRunningMainWindow(title), nullptr);
   EXPECT_FALSE(Activate(title, {}));
   EXPECT_FALSE(Activate(title, {"quillmor://connect/secret"}));
+  ASSERT_TRUE(WindowCaughtUp(window));
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(foreign.Lines().empty());
 }
 
-TEST(RunningMainWindowTest, MarkedWindowIsPassedOverAndSoIsOneAlreadyTried) {
+TEST(RunningMainWindowTest, EarliestClaimIsFoundFirstAndClosingOrTriedOnesAreNot) {
   const std::wstring title = UniqueName();
+  OwnWindow unclaimed(WindowClassName(), title, false);
   OwnWindow first(WindowClassName(), title);
   OwnWindow second(WindowClassName(), title);
-  const HWND found = FindRunningMainWindow(title);
-  ASSERT_NE(found, nullptr);
-  const HWND other = found == first.Handle() ? second.Handle() : first.Handle();
-  EXPECT_EQ(FindRunningMainWindow(title, {found}), other);
-  EXPECT_EQ(FindRunningMainWindow(title, {found, other}), nullptr);
+  EXPECT_EQ(FindRunningMainWindow(title), first.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle()}), second.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle()}), unclaimed.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle(), unclaimed.Handle()}),
+            nullptr);
 
-  MarkWindowClosing(found);
-  EXPECT_TRUE(IsWindowMarkedClosing(found));
-  EXPECT_EQ(FindRunningMainWindow(title), other);
-  MarkWindowClosing(other);
-  EXPECT_EQ(FindRunningMainWindow(title), nullptr);
-  RemoveClosingMark(other);
-  EXPECT_EQ(FindRunningMainWindow(title), other);
+  MarkWindowClosing(first.Handle());
+  EXPECT_TRUE(IsWindowMarkedClosing(first.Handle()));
+  EXPECT_EQ(FindRunningMainWindow(title), second.Handle());
+  MarkWindowClosing(second.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title), unclaimed.Handle());
+  RemoveClosingMark(second.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title), second.Handle());
+}
+
+TEST(MainWindowClaimTest, ClaimsGoFromNoneToStakedToSettledAndAreOrderedOneWay) {
+  const std::wstring title = UniqueName();
+  OwnWindow earlier(WindowClassName(), title, false);
+  OwnWindow later(WindowClassName(), title, false);
+  EXPECT_EQ(ReadMainWindowClaim(earlier.Handle()).state, ClaimState::kNone);
+  StakeMainWindowClaim(earlier.Handle());
+  StakeMainWindowClaim(later.Handle());
+  const MainWindowClaim staked = ReadMainWindowClaim(earlier.Handle());
+  EXPECT_EQ(staked.state, ClaimState::kStaked);
+  EXPECT_EQ(staked.process_id, GetCurrentProcessId());
+  SettleMainWindowClaim(earlier.Handle());
+  const MainWindowClaim settled = ReadMainWindowClaim(earlier.Handle());
+  EXPECT_EQ(settled.state, ClaimState::kSettled);
+  EXPECT_EQ(settled.since, staked.since) << "settling keeps the time of the claim";
+
+  const MainWindowClaim other = ReadMainWindowClaim(later.Handle());
+  EXPECT_TRUE(ClaimPrecedes(settled, other));
+  EXPECT_FALSE(ClaimPrecedes(other, settled));
+  // Claims of one tick: the process, then the window decide, the same way for both.
+  MainWindowClaim tie = other;
+  tie.since = settled.since;
+  EXPECT_NE(ClaimPrecedes(settled, tie), ClaimPrecedes(tie, settled));
+  EXPECT_EQ(ReadMainWindowClaim(nullptr).state, ClaimState::kNone);
+}
+
+// Two main windows of this executable exist at once: the later claim gives way to the
+// earlier one, which stays whatever else it sees.
+TEST(SecondCheckTest, LaterClaimGivesWayAndTheEarlierStays) {
+  const std::wstring title = UniqueName();
+  OwnWindow earlier(WindowClassName(), title, false);
+  OwnWindow later(WindowClassName(), title, false);
+  // The earlier launch stakes first; the later launch sees its claim and goes to it.
+  EXPECT_FALSE(SecondCheck(title, {}, earlier.Handle()));
+  EXPECT_EQ(ReadMainWindowClaim(earlier.Handle()).state, ClaimState::kSettled);
+
+  OwnWindow::copydata_received = 0;
+  EXPECT_TRUE(OffThisThread([&] { return SecondCheck(title, {"quillmor://later"}, later.Handle()); }));
+  EXPECT_EQ(OwnWindow::copydata_received, 1) << "the later launch's link went to the earlier window";
+  EXPECT_NE(ReadMainWindowClaim(later.Handle()).state, ClaimState::kSettled);
+}
+
+TEST(SecondCheckTest, WindowWithoutAClaimIsLaterAndAnExemptLaunchSettlesAtOnce) {
+  const std::wstring title = UniqueName();
+  OwnWindow unclaimed(WindowClassName(), title, false);
+  OwnWindow own(WindowClassName(), title, false);
+  EXPECT_FALSE(OffThisThread([&] { return SecondCheck(title, {"quillmor://own"}, own.Handle()); }));
+  EXPECT_EQ(ReadMainWindowClaim(own.Handle()).state, ClaimState::kSettled);
+
+  OwnWindow exempt(WindowClassName(), title, false);
+  EXPECT_FALSE(OffThisThread([&] { return SecondCheck(title, {"x", "--cm"}, exempt.Handle()); }));
+  EXPECT_EQ(ReadMainWindowClaim(exempt.Handle()).state, ClaimState::kSettled);
+}
+
+TEST(HandLaunchToTest, WindowThatHasNotSettledItsClaimIsHandedNothingUntilItHas) {
+  const std::wstring title = UniqueName();
+  OwnWindow deciding(WindowClassName(), title, false);
+  StakeMainWindowClaim(deciding.Handle());
+  OwnWindow::copydata_received = 0;
+  OwnWindow::probes_received = 0;
+  std::atomic<bool> done{false};
+  bool taken = false;
+  std::thread launch([&] {
+    taken = HandLaunchTo(deciding.Handle());
+    done = true;
+  });
+  // Two probes: the launch found the window answering but not settled, and looked again.
+  ASSERT_TRUE(PumpMessagesUntil([] { return OwnWindow::probes_received >= 2; }, kPeerBound));
+  EXPECT_EQ(OwnWindow::copydata_received, 0);
+  SettleMainWindowClaim(deciding.Handle());
+  PumpMessagesUntil([&] { return done.load(); }, kPeerBoundAtMost);
+  launch.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(OwnWindow::copydata_received, 1);
+}
+
+// The window's process as the hand-over sees it after the dispatch: another one, as when the
+// window is gone and its handle names a window of another process.
+std::atomic<bool> dispatched{false};
+void* original_dispatch = nullptr;
+void* original_get_window_thread_process_id = nullptr;
+
+void RecordingDispatch(HWND window) {
+  reinterpret_cast<void (*)(HWND)>(original_dispatch)(window);
+  dispatched = true;
+}
+
+DWORD WINAPI OtherProcessAfterTheDispatch(HWND window, DWORD* process_id) {
+  const DWORD thread = reinterpret_cast<decltype(&GetWindowThreadProcessId)>(
+      original_get_window_thread_process_id)(window, process_id);
+  if (dispatched && process_id != nullptr) *process_id += 4;
+  return thread;
+}
+
+TEST(HandLaunchToTest, WindowThatNowBelongsToAnotherProcessDidNotTakeTheLaunch) {
+  const std::wstring title = UniqueName();
+  OwnWindow own(WindowClassName(), title);
+  dispatched = false;
+  ImportPatch dispatch("uni_links_desktop_plugin.dll", "DispatchToUniLinksDesktop",
+                       reinterpret_cast<void*>(&RecordingDispatch));
+  ImportPatch process_id("user32.dll", "GetWindowThreadProcessId",
+                         reinterpret_cast<void*>(&OtherProcessAfterTheDispatch));
+  ASSERT_TRUE(dispatch.Ok());
+  ASSERT_TRUE(process_id.Ok());
+  original_dispatch = dispatch.Original();
+  original_get_window_thread_process_id = process_id.Original();
+
+  EXPECT_FALSE(OffThisThread([&] { return HandLaunchTo(own.Handle()); }));
+  EXPECT_TRUE(dispatched);
 }
 
 // How a main window of this system goes: closed as by its close button, torn down by its
@@ -174,6 +334,8 @@ struct ClosingCase {
   Closing how;
   bool found_when_destroyed;
 };
+
+void PrintTo(const ClosingCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class ClosingMainWindowTest : public testing::TestWithParam<ClosingCase> {};
 
@@ -217,13 +379,15 @@ TEST_P(ForeignAndOwnWindowTest, SearchPassesOverTheForeignWindow) {
   RecordingFixture foreign;
   std::unique_ptr<OwnWindow> own;
   if (!foreign_first) own = std::make_unique<OwnWindow>(WindowClassName(), title);
-  ASSERT_NE(foreign.StartWindow(title), nullptr);
+  HWND foreign_window = foreign.StartWindow(title);
+  ASSERT_NE(foreign_window, nullptr);
   if (foreign_first) own = std::make_unique<OwnWindow>(WindowClassName(), title);
 
   EXPECT_EQ(FindRunningMainWindow(title), own->Handle());
   OwnWindow::copydata_received = 0;
   EXPECT_TRUE(Activate(title, {"quillmor://connect/123"}));
   EXPECT_EQ(OwnWindow::copydata_received, 1);
+  ASSERT_TRUE(WindowCaughtUp(foreign_window));
   EXPECT_TRUE(foreign.Lines().empty());
 }
 
@@ -241,18 +405,19 @@ struct HandOverCase {
   std::vector<std::wstring> arguments;
   DWORD exit_code;  // 1: the running window took the launch; 0: the launch goes on
   std::vector<std::string> record;
+  bool waits_out_the_bound;  // the window never answers: the launch gives it the whole bound
 };
 
-// A hand-over waits for the running window at three steps at most, each bounded.
-const std::chrono::milliseconds kHandOverBound{3 * kPeerAnswerMilliseconds + 3000};
+void PrintTo(const HandOverCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class HandOverTest : public testing::TestWithParam<HandOverCase> {};
 
 TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
   const HandOverCase& test_case = GetParam();
+  const std::wstring how = test_case.how;
   const std::wstring title = UniqueName();
   RecordingFixture running;
-  HWND window = running.StartWindow(title, InstanceFixtureProgram(), test_case.how);
+  HWND window = running.StartWindow(title, InstanceFixtureProgram(), how);
   ASSERT_NE(window, nullptr);
   std::unique_ptr<SuspendedProcess> hung;
   if (test_case.suspended) {
@@ -260,25 +425,39 @@ TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
     ASSERT_TRUE(hung->Ok());
   }
 
+  if (how == L"stall") {
+    ASSERT_TRUE(running.WaitForLine("hung to the system"));
+  }
+
   std::vector<std::wstring> arguments = {L"activate", title};
   arguments.insert(arguments.end(), test_case.arguments.begin(), test_case.arguments.end());
-  const auto start = std::chrono::steady_clock::now();
-  ProcessResult second = RunProcess(InstanceFixtureOptions(InstanceFixtureProgram(), arguments));
+  const Clock::time_point start = Clock::now();
+  ProcessResult second =
+      RunProcess(InstanceFixtureOptions(InstanceFixtureProgram(), arguments), 2 * kPeerBound);
+  const milliseconds took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
   ASSERT_TRUE(second.started);
-  // Bringing a window forward waits for nothing; a hand-over for a bounded time.
-  EXPECT_LT(std::chrono::steady_clock::now() - start,
-            test_case.arguments.empty() ? std::chrono::milliseconds(kPeerAnswerMilliseconds)
-                                        : kHandOverBound);
+  EXPECT_FALSE(second.timed_out);
   EXPECT_EQ(second.exit_code, test_case.exit_code);
-
-  if (hung) hung->Resume();
-  // The window shows once its thread gets to it.
-  if (!test_case.record.empty()) {
-    EXPECT_TRUE(running.WaitForLine(test_case.record.back()));
+  if (test_case.waits_out_the_bound) {
+    EXPECT_GE(took, kPeerBound - milliseconds(100)) << "a live window was not given its time";
+    EXPECT_LT(took, kPeerBoundAtMost);
+  } else if (how != L"stall") {
+    // Bringing a window forward waits for nothing; a hand-over for what the window takes.
+    EXPECT_LT(took, kAtOnce);
   }
-  Sleep(200);
+
+  // Once the window's thread has caught up (or its process is gone), its record is complete.
+  if (hung) hung->Resume();
+  if (how == L"hang" || how == L"hang-after") {
+    running.Process()->Kill();
+  }
+  if (how == L"close" || how == L"die" || how == L"hang" || how == L"hang-after") {
+    running.Process()->Wait();
+  } else {
+    ASSERT_TRUE(WindowCaughtUp(window));
+  }
   EXPECT_EQ(running.Lines(), test_case.record);
-  if (std::wstring(test_case.how) == L"take") {
+  if (how == L"take") {
     EXPECT_EQ(IsWindowVisible(window) != FALSE, test_case.record == std::vector<std::string>{"shown"});
   }
 }
@@ -286,59 +465,226 @@ TEST_P(HandOverTest, SecondProcessOfTheSameExecutable) {
 INSTANTIATE_TEST_SUITE_P(
     Launches, HandOverTest,
     testing::Values(
-        HandOverCase{"NoArgumentsRestoresTheWindow", L"take", false, {}, 1, {"shown"}},
-        HandOverCase{"LinkIsForwarded", L"take", false, {L"quillmor://connect/123"}, 1, {"copydata"}},
-        HandOverCase{"CmWithMoreCharactersIsForwarded", L"take", false, {L"--cm-peer"}, 1, {"copydata"}},
-        HandOverCase{"CmLaterGoesOn", L"take", false, {L"x", L"--cm"}, 0, {}},
-        HandOverCase{"InstallGoesOn", L"take", false, {L"--install"}, 0, {}},
-        // Hung: brought forward without waiting for it; a link is not sent to it at all.
-        HandOverCase{"HungWindowIsBroughtForwardWithoutWaiting", L"take", true, {}, 1, {"shown"}},
-        HandOverCase{"HungWindowIsNotGivenTheLink", L"take", true, {L"quillmor://connect/1"}, 0, {}},
+        HandOverCase{"NoArgumentsRestoresTheWindow", L"take", false, {}, 1, {"shown"}, false},
+        HandOverCase{"LinkIsForwarded", L"take", false, {L"quillmor://connect/123"}, 1, {"copydata"}, false},
+        HandOverCase{"CmWithMoreCharactersIsForwarded", L"take", false, {L"--cm-peer"}, 1, {"copydata"}, false},
+        HandOverCase{"CmLaterGoesOn", L"take", false, {L"x", L"--cm"}, 0, {}, false},
+        HandOverCase{"InstallGoesOn", L"take", false, {L"--install"}, 0, {}, false},
+        // Hung: brought forward without waiting for it; a link is not sent to it at all, so
+        // that it does not arrive there as well once the window recovers.
+        HandOverCase{"HungWindowIsBroughtForwardWithoutWaiting", L"take", true, {}, 1, {"shown"}, false},
+        HandOverCase{"HungWindowIsNotGivenTheLink", L"take", true, {L"quillmor://connect/1"}, 0, {}, true},
+        // A window the system already calls hung is still a live start: it gets its time.
+        HandOverCase{"WindowTheSystemCallsHungIsGivenItsTime", L"stall", false, {L"quillmor://connect/7"}, 1,
+                     {"hung to the system", "copydata"}, false},
         // The window took the message but cannot show the link: the launch goes on with it.
         HandOverCase{"WindowThatStartsClosingOnReceiptLeavesTheLinkToTheLaunch", L"close", false,
-                     {L"quillmor://connect/2"}, 0, {"copydata"}},
+                     {L"quillmor://connect/2"}, 0, {"copydata"}, false},
         HandOverCase{"WindowWhoseProcessDiesOnReceiptLeavesTheLinkToTheLaunch", L"die", false,
-                     {L"quillmor://connect/3"}, 0, {"copydata"}},
+                     {L"quillmor://connect/3"}, 0, {"copydata"}, false},
+        // The dispatch never returns (the link plugin waits without bound): the launch still ends.
         HandOverCase{"WindowThatHangsOnReceiptLeavesTheLinkToTheLaunch", L"hang", false,
-                     {L"quillmor://connect/4"}, 0, {"copydata"}},
+                     {L"quillmor://connect/4"}, 0, {"copydata"}, true},
+        HandOverCase{"WindowThatHangsOnceItAnsweredLeavesTheLinkToTheLaunch", L"hang-after", false,
+                     {L"quillmor://connect/6"}, 0, {"copydata"}, true},
         // A closing window is no running main window: no link, and nothing brought forward.
-        HandOverCase{"ClosingWindowIsNotGivenTheLink", L"closing", false, {L"quillmor://connect/5"}, 0, {}},
-        HandOverCase{"ClosingWindowIsNotBroughtForward", L"closing", false, {}, 0, {}}),
+        HandOverCase{"ClosingWindowIsNotGivenTheLink", L"closing", false, {L"quillmor://connect/5"}, 0, {}, false},
+        HandOverCase{"ClosingWindowIsNotBroughtForward", L"closing", false, {}, 0, {}, false}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
 
-// The same program file under another path is another executable image.
-struct OtherImageCase {
+// Several running main windows of this executable, started in order (so claimed in order):
+// all but the last start closing when they get the launch, the last takes it.
+struct TriedCase {
   const char* name;
-  const wchar_t* copy_name;
+  size_t windows;
+  DWORD exit_code;
+  bool last_took_it;
 };
 
-class OtherImageTest : public testing::TestWithParam<OtherImageCase> {};
+void PrintTo(const TriedCase& test_case, std::ostream* out) { *out << test_case.name; }
 
-TEST_P(OtherImageTest, CopyOfTheExecutableIsHandedNothing) {
+class TriedWindowsTest : public testing::TestWithParam<TriedCase> {};
+
+TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitInTheOrderOfTheirClaims) {
+  const TriedCase& test_case = GetParam();
   const std::wstring title = UniqueName();
-  RecordingFixture running;
-  ASSERT_NE(running.StartWindow(title), nullptr);
-  ASSERT_TRUE(running.folder.CopyFileIn(InstanceFixtureProgram(), GetParam().copy_name));
+  std::vector<std::unique_ptr<RecordingFixture>> running;
+  for (size_t i = 0; i < test_case.windows; ++i) {
+    running.push_back(std::make_unique<RecordingFixture>());
+    const bool last = i + 1 == test_case.windows;
+    ASSERT_NE(running.back()->StartWindow(title, InstanceFixtureProgram(), last ? L"take" : L"close"),
+              nullptr);
+  }
 
-  ProcessResult second = RunProcess(InstanceFixtureOptions(
-      running.folder.PathOf(GetParam().copy_name), {L"activate", title, L"quillmor://x"}));
+  ProcessResult second = RunProcess(
+      InstanceFixtureOptions(InstanceFixtureProgram(), {L"activate", title, L"quillmor://tried"}));
   ASSERT_TRUE(second.started);
-  EXPECT_EQ(second.exit_code, 0u);
-  EXPECT_TRUE(running.Lines().empty());
+  EXPECT_EQ(second.exit_code, test_case.exit_code);
+  for (size_t i = 0; i + 1 < test_case.windows; ++i) {
+    const bool tried = i < 4;
+    running[i]->Process()->Wait();
+    EXPECT_EQ(running[i]->Lines(), tried ? std::vector<std::string>{"copydata"} : std::vector<std::string>{})
+        << "window " << i;
+  }
+  RecordingFixture& last = *running.back();
+  HWND last_window = FindTopLevelWindows(WindowClassName(), title.c_str(), last.Process()->ProcessId()).front();
+  ASSERT_TRUE(WindowCaughtUp(last_window));
+  EXPECT_EQ(last.Lines(), test_case.last_took_it ? std::vector<std::string>{"copydata"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Copies, OtherImageTest,
-    testing::Values(OtherImageCase{"SameFileNameElsewhere", L"single_instance_fixture.exe"},
-                    OtherImageCase{"OtherFileName", L"impostor.exe"}),
-    [](const testing::TestParamInfo<OtherImageCase>& info) { return info.param.name; });
+    Windows, TriedWindowsTest,
+    testing::Values(TriedCase{"FourthWindowTakesIt", 4, 1, true},
+                    TriedCase{"FifthWindowIsNotTried", 5, 0, false}),
+    [](const testing::TestParamInfo<TriedCase>& info) { return info.param.name; });
 
-// Windows may report an image path in the letter case it was started with; Wine reports the
-// file's own, so under Wine this guards the outcome only.
-TEST(RunningMainWindowTest, ImagePathsCompareWithoutLetterCase) {
+// Whether another process could take the application's first launch lock now.
+bool LaunchLockIsFree(const std::wstring& application_name) {
+  UniqueKernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, LaunchLockName(application_name).c_str()));
+  if (!mutex) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  const DWORD waited = WaitForSingleObject(mutex.Get(), 0);
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex.Get());
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+TEST(HandOverLockTest, OtherLaunchesNeedNotWaitWhileALaunchWaitsOnTheWindow) {
   const std::wstring title = UniqueName();
   RecordingFixture running;
-  ASSERT_NE(running.StartWindow(title), nullptr);
+  ASSERT_NE(running.StartWindow(title, InstanceFixtureProgram(), L"hang"), nullptr);
+  ChildProcess second(InstanceFixtureOptions(InstanceFixtureProgram(), {L"activate", title, L"quillmor://x"}));
+  ASSERT_TRUE(second.Started());
+  // The window took the dispatch and hangs in it: the launch waits on the window.
+  ASSERT_TRUE(running.WaitForLine("copydata"));
+  EXPECT_TRUE(second.IsRunning());
+  EXPECT_TRUE(LaunchLockIsFree(title)) << "the launch lock is kept while waiting on the window";
+  running.Process()->Kill();
+  ProcessResult result = second.Wait();
+  EXPECT_EQ(result.exit_code, 0u) << "a window that died in the dispatch did not take it";
+}
+
+// The same program file under another path is another executable image unless it is the
+// same file: a copy is not, the file reached through another drive letter is (under Wine the
+// outcome only, see the top of this file).
+struct OtherPathCase {
+  const char* name;
+  bool same_file;  // through another drive letter; otherwise a copy of it
+  const wchar_t* copy_name;
+};
+
+void PrintTo(const OtherPathCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+// The path of a file on drive C: through the drive that Wine maps to the Unix root, "Z:":
+// another letter for the same file. Empty outside Wine.
+std::wstring ThroughTheUnixRootDrive(const std::wstring& path) {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_file_name == nullptr) return std::wstring();
+  char* unix_path = unix_file_name(path.c_str());
+  if (unix_path == nullptr) return std::wstring();
+  std::wstring through_root = L"Z:";
+  for (const char* c = unix_path; *c != '\0'; ++c) through_root += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return through_root;
+}
+
+class OtherPathTest : public testing::TestWithParam<OtherPathCase> {};
+
+TEST_P(OtherPathTest, OnlyTheSameFileIsTheSameExecutable) {
+  const OtherPathCase& test_case = GetParam();
+  const std::wstring title = UniqueName();
+  RecordingFixture running;
+  std::wstring running_program = InstanceFixtureProgram();
+  std::wstring second_program = running.folder.PathOf(test_case.copy_name);
+  ASSERT_TRUE(running.folder.CopyFileIn(InstanceFixtureProgram(), test_case.copy_name));
+  if (test_case.same_file) {
+    // The running window's process started through Z:, the launch through C:.
+    running_program = ThroughTheUnixRootDrive(second_program);
+    ASSERT_FALSE(running_program.empty());
+    ASSERT_NE(second_program.substr(0, 2), running_program.substr(0, 2));
+  }
+  HWND window = running.StartWindow(title, running_program);
+  ASSERT_NE(window, nullptr);
+
+  ProcessResult second =
+      RunProcess(InstanceFixtureOptions(second_program, {L"activate", title, L"quillmor://x"}));
+  ASSERT_TRUE(second.started);
+  EXPECT_EQ(second.exit_code, test_case.same_file ? 1u : 0u);
+  ASSERT_TRUE(WindowCaughtUp(window));
+  EXPECT_EQ(running.Lines(), test_case.same_file ? std::vector<std::string>{"copydata"}
+                                                 : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OtherPathTest,
+    testing::Values(OtherPathCase{"CopyWithTheSameFileName", false, L"single_instance_fixture.exe"},
+                    OtherPathCase{"CopyWithAnotherFileName", false, L"impostor.exe"},
+                    OtherPathCase{"SameFileThroughAnotherDriveLetter", true, L"fixture.exe"}),
+    [](const testing::TestParamInfo<OtherPathCase>& info) { return info.param.name; });
+
+// Another path of this program's own file, or of a copy of it, as a peer's image path.
+enum class PeerPath { kShortName, kThroughAParentFolder, kOtherLetterCase, kCopy };
+
+struct PeerPathCase {
+  const char* name;
+  PeerPath path;
+  bool same_executable;
+};
+
+void PrintTo(const PeerPathCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class PeerPathTest : public testing::TestWithParam<PeerPathCase> {};
+
+TEST_P(PeerPathTest, TheFileDecidesNotTheTextOfItsPath) {
+  const std::wstring own_path = ProcessImagePath(GetCurrentProcess());
+  ASSERT_FALSE(own_path.empty());
+  const size_t last_separator = own_path.rfind(L'\\');
+  std::wstring peer_path;
+  TempFolder folder;
+  switch (GetParam().path) {
+    case PeerPath::kShortName: {
+      wchar_t short_path[MAX_PATH] = {};
+      ASSERT_GT(GetShortPathNameW(own_path.c_str(), short_path, MAX_PATH), 0u);
+      peer_path = short_path;
+      break;
+    }
+    case PeerPath::kThroughAParentFolder: {
+      const size_t folder_start = own_path.rfind(L'\\', last_separator - 1);
+      peer_path = own_path.substr(0, last_separator) + L"\\..\\" +
+                  own_path.substr(folder_start + 1);
+      break;
+    }
+    case PeerPath::kOtherLetterCase:
+      peer_path = own_path;
+      for (wchar_t& c : peer_path) c = static_cast<wchar_t>(towupper(c));
+      break;
+    case PeerPath::kCopy:
+      ASSERT_TRUE(folder.CopyFileIn(own_path, own_path.substr(last_separator + 1)));
+      peer_path = folder.PathOf(own_path.substr(last_separator + 1));
+      break;
+  }
+  ASSERT_NE(peer_path, own_path);
+  OwnWindow own(WindowClassName(), UniqueName());
+  const auto image_path = [&](HANDLE process) {
+    return process == GetCurrentProcess() ? own_path : peer_path;
+  };
+  EXPECT_EQ(IsWindowOfThisExecutable(own.Handle(), image_path), GetParam().same_executable)
+      << WideToUtf8Text(peer_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PeerPathTest,
+    testing::Values(PeerPathCase{"ShortName", PeerPath::kShortName, true},
+                    PeerPathCase{"ThroughAParentFolder", PeerPath::kThroughAParentFolder, true},
+                    PeerPathCase{"OtherLetterCase", PeerPath::kOtherLetterCase, true},
+                    PeerPathCase{"CopyOfTheFile", PeerPath::kCopy, false}),
+    [](const testing::TestParamInfo<PeerPathCase>& info) { return info.param.name; });
+
+TEST(RunningMainWindowTest, ImagePathsInAnotherLetterCaseAreTheSameExecutable) {
+  const std::wstring title = UniqueName();
+  RecordingFixture running;
+  HWND window = running.StartWindow(title);
+  ASSERT_NE(window, nullptr);
   std::wstring program = InstanceFixtureProgram();
   for (wchar_t& c : program) c = static_cast<wchar_t>(towupper(c));
 
@@ -346,6 +692,7 @@ TEST(RunningMainWindowTest, ImagePathsCompareWithoutLetterCase) {
       RunProcess(InstanceFixtureOptions(program, {L"activate", title, L"quillmor://x"}));
   ASSERT_TRUE(second.started);
   EXPECT_EQ(second.exit_code, 1u);
+  ASSERT_TRUE(WindowCaughtUp(window));
   EXPECT_EQ(running.Lines(), std::vector<std::string>{"copydata"});
 }
 
