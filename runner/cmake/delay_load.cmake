@@ -15,7 +15,7 @@
 # ole32.dll) has every function it is asked for, and its import library is the toolchain's.
 #
 # MSVC: /DELAYLOAD and delayimp. lld: --delayload, which takes import libraries of lld's own
-# kind only, so a system library gets one made by the toolchain's dlltool. GNU ld: a
+# kind only, so every DLL gets one made by the toolchain's dlltool. GNU ld: a
 # delay-import library per DLL made by dlltool. Any other toolchain keeps load-time binding.
 set(RUNNER_DELAY_LOAD_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/import_library_exports.cmake")
 
@@ -89,10 +89,14 @@ function(runner_delay_load executable runner_library)
     target_link_libraries(${executable} PRIVATE delayimp)
     return()
   elseif(link_settings MATCHES "lld")
+    # lld delays a DLL only through an import library of its own kind: each one gets such a
+    # library, made by the toolchain's dlltool, whatever made the one the build would link
+    # (GNU dlltool's, for a DLL that GNU ld linked).
+    list(APPEND dll_names ${system_dll_names})
+    list(APPEND import_libraries ${system_import_libraries})
     list(TRANSFORM dll_names PREPEND "LINKER:--delayload=" OUTPUT_VARIABLE delay_options)
-    list(TRANSFORM system_dll_names PREPEND "LINKER:--delayload=" OUTPUT_VARIABLE system_delay_options)
-    target_link_options(${executable} PRIVATE ${delay_options} ${system_delay_options})
-    foreach(dll_name import_library IN ZIP_LISTS system_dll_names system_import_libraries)
+    target_link_options(${executable} PRIVATE ${delay_options})
+    foreach(dll_name import_library IN ZIP_LISTS dll_names import_libraries)
       runner_dlltool_library(import-library "${dll_name}" "${import_library}" ${index} library)
       list(APPEND made_libraries "${library}")
       math(EXPR index "${index} + 1")

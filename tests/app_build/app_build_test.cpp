@@ -62,6 +62,8 @@ TEST(AppBuildTest, TheInstalledBundleIsLaidOutAsFlutterLaysItOutAndStartsOnWindo
   EXPECT_THAT(unreadable, IsEmpty());
   ASSERT_EQ(bundle.count("quillmor.exe"), 1u);
   EXPECT_THAT(UnresolvedImports(bundle), IsEmpty());
+  // The runner's own CMake binds the UI's libraries on first use, in the app's build too.
+  EXPECT_EQ(LoadTimeLibrariesOf(bundle["quillmor.exe"]), kExecutableLoadTimeLibraries);
 }
 
 TEST(AppBuildTest, ALaunchRendersRegistersThePluginsTakesALinkAndExitsWith0) {
