@@ -92,17 +92,35 @@ bool IsCandidate(HWND window, const std::vector<HWND>& passed_over) {
          !IsWindowMarkedClosing(window) && IsWindowOfThisExecutable(window);
 }
 
+// Every top-level window of this class titled application_name. FindWindowExW goes on from
+// the window it found last and finds nothing once that one is gone, which windows of launches
+// that give way are at any moment: the search then starts again, keeping what it found.
+std::vector<HWND> MainWindowsTitled(const std::wstring& application_name) {
+  const std::wstring class_name = WindowClassName();
+  std::vector<HWND> windows;
+  HWND window = nullptr;
+  for (;;) {
+    HWND next = FindWindowExW(nullptr, window, class_name.c_str(), application_name.c_str());
+    if (next == nullptr) {
+      if (window == nullptr || IsWindow(window)) return windows;
+      window = nullptr;
+      continue;
+    }
+    if (std::find(windows.begin(), windows.end(), next) == windows.end()) windows.push_back(next);
+    window = next;
+  }
+}
+
 // Every main window of this executable titled application_name, but own_window and
 // passed_over ones.
 std::vector<HWND> CandidateWindows(const std::wstring& application_name, HWND own_window,
                                    const std::vector<HWND>& passed_over) {
-  const std::wstring class_name = WindowClassName();
-  std::vector<HWND> windows;
-  HWND window = nullptr;
-  while ((window = FindWindowExW(nullptr, window, class_name.c_str(),
-                                 application_name.c_str())) != nullptr) {
-    if (window != own_window && IsCandidate(window, passed_over)) windows.push_back(window);
-  }
+  std::vector<HWND> windows = MainWindowsTitled(application_name);
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [&](HWND window) {
+                                 return window == own_window || !IsCandidate(window, passed_over);
+                               }),
+                windows.end());
   return windows;
 }
 

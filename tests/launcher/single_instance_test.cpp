@@ -247,6 +247,37 @@ TEST(SecondCheckTest, WindowWithoutAClaimIsLaterAndAnExemptLaunchSettlesAtOnce) 
   EXPECT_EQ(ReadMainWindowClaim(exempt.Handle()).state, ClaimState::kSettled);
 }
 
+// The window that the search finds first goes before it looks further, as the window of a
+// launch that gives way may.
+HWND vanishing_window = nullptr;
+void* original_find_window_ex = nullptr;
+
+HWND WINAPI FindWindowExThenDestroyIt(HWND parent, HWND after, const wchar_t* class_name,
+                                      const wchar_t* title) {
+  const HWND found = reinterpret_cast<decltype(&FindWindowExW)>(original_find_window_ex)(
+      parent, after, class_name, title);
+  if (found != nullptr && found == vanishing_window) DestroyWindow(found);
+  return found;
+}
+
+TEST(SecondCheckTest, WindowThatGoesDuringTheSearchHidesNoneBehindIt) {
+  const std::wstring title = UniqueName();
+  OwnWindow earlier(WindowClassName(), title);
+  OwnWindow own(WindowClassName(), title, false);
+  vanishing_window = CreateWindowExW(0, WindowClassName(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                                     200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(vanishing_window, nullptr);
+  // First in the search, ahead of the earlier window.
+  SetWindowPos(vanishing_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ImportPatch find("user32.dll", "FindWindowExW", reinterpret_cast<void*>(&FindWindowExThenDestroyIt));
+  ASSERT_TRUE(find.Ok());
+  original_find_window_ex = find.Original();
+
+  EXPECT_TRUE(SecondCheck(title, {}, own.Handle())) << "the earlier window was not found";
+  EXPECT_FALSE(IsWindow(vanishing_window)) << "the search never came to the window that goes";
+  EXPECT_NE(ReadMainWindowClaim(own.Handle()).state, ClaimState::kSettled);
+}
+
 TEST(HandLaunchToTest, WindowThatHasNotSettledItsClaimIsHandedNothingUntilItHas) {
   const std::wstring title = UniqueName();
   OwnWindow deciding(WindowClassName(), title, false);
