@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/bundle/bundle_imports.h"
+#include "tests/support/main_window_plugins.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/standin_core.h"
@@ -31,29 +32,13 @@ std::wstring AppBundleFolder() { return WindowsPathFromLinux(QUILLMOR_APP_BUNDLE
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The registrations of the main window's engine, in the order the runner makes them.
-const char* const kMainWindowPlugins[] = {
-    "plugin desktop_drop_plugin DesktopDropPlugin",
-    "plugin desktop_multi_window_plugin DesktopMultiWindowPlugin",
-    "plugin file_selector_windows_plugin FileSelectorWindows",
-    "plugin corbelin_plugin CorbelinPlugin",
-    "plugin darnstep_plugin DarnstepPluginCApi",
-    "plugin screen_retriever_plugin ScreenRetrieverPlugin",
-    "plugin velmora_plugin VelmoraPluginCApi",
-    "plugin uni_links_desktop_plugin UniLinksDesktopPlugin",
-    "plugin url_launcher_windows_plugin UrlLauncherWindows",
-    "plugin window_manager_plugin WindowManagerPlugin",
-    "plugin window_size_plugin WindowSizePlugin",
-};
-
 TEST(AppBuildTest, TheInstalledBundleIsLaidOutAsFlutterLaysItOutAndStartsOnWindows) {
   const wchar_t* const files[] = {
       L"quillmor.exe", L"flutter_windows.dll", L"data\\icudtl.dat", L"data\\app.so",
       L"data\\flutter_assets\\AssetManifest.json", L"data\\flutter_assets\\assets\\icon.ico"};
   for (const wchar_t* file : files) EXPECT_TRUE(Exists(AppBundleFolder() + L"\\" + file)) << WideToUtf8Text(file);
-  for (const char* plugin : kMainWindowPlugins) {
-    const std::string line = plugin;
-    const std::string library = line.substr(7, line.find(' ', 7) - 7) + ".dll";
+  for (const Plugin& plugin : kMainWindowPlugins) {
+    const std::string library = plugin.library + ".dll";
     EXPECT_TRUE(Exists(AppBundleFolder() + L"\\" + Utf8ToWide(library))) << library;
   }
 
@@ -84,11 +69,7 @@ TEST(AppBuildTest, ALaunchRendersRegistersThePluginsTakesALinkAndExitsWith0) {
   ChildProcess first(options);
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(report.WaitFor("engine 1 first-frame", kLaunchTimeout));
-  std::vector<std::string> plugins;
-  for (const std::string& line : report.EngineLines(1)) {
-    if (line.rfind("plugin ", 0) == 0) plugins.push_back(line);
-  }
-  EXPECT_THAT(plugins, ElementsAreArray(kMainWindowPlugins));
+  EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(kMainWindowPlugins)));
 
   ProcessOptions link_options = options;
   link_options.arguments = {L"quillmor://app-build/7"};

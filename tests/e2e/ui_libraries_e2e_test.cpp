@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/installed_app.h"
+#include "tests/support/main_window_plugins.h"
 #include "tests/support/standin_core.h"
 #include "tests/support/text_files.h"
 
@@ -34,20 +35,6 @@ const std::vector<std::string> kUiLibraries = {
     "url_launcher_windows_plugin.dll",
     "window_manager_plugin.dll",
     "window_size_plugin.dll",
-};
-// The registration of each plugin, as the main window's engine reports it.
-const std::vector<std::string> kPluginRegistrations = {
-    "plugin desktop_drop_plugin DesktopDropPlugin",
-    "plugin desktop_multi_window_plugin DesktopMultiWindowPlugin",
-    "plugin file_selector_windows_plugin FileSelectorWindows",
-    "plugin corbelin_plugin CorbelinPlugin",
-    "plugin darnstep_plugin DarnstepPluginCApi",
-    "plugin screen_retriever_plugin ScreenRetrieverPlugin",
-    "plugin velmora_plugin VelmoraPluginCApi",
-    "plugin uni_links_desktop_plugin UniLinksDesktopPlugin",
-    "plugin url_launcher_windows_plugin UrlLauncherWindows",
-    "plugin window_manager_plugin WindowManagerPlugin",
-    "plugin window_size_plugin WindowSizePlugin",
 };
 constexpr wchar_t kLink[] = L"quillmor://connect/19";
 constexpr char kLinkDelivered[] = "engine 1 link quillmor://connect/19";
@@ -207,11 +194,7 @@ TEST(WindowPathTest, LoadsEveryUiLibraryAndRegistersThePluginsInTheirOrder) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(UiLibrariesAmong(ReadFileLines(app.elsewhere.PathOf(L"modules.txt"))), kUiLibraries);
-  std::vector<std::string> registrations;
-  for (const std::string& line : app.report.EngineLines(1)) {
-    if (line.rfind("plugin ", 0) == 0) registrations.push_back("plugin " + line.substr(7));
-  }
-  EXPECT_EQ(registrations, kPluginRegistrations);
+  EXPECT_EQ(LinesStartingWith(app.report, 1, "plugin "), PluginLines(kMainWindowPlugins));
 }
 
 struct MissingCase {

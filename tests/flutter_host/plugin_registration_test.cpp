@@ -14,52 +14,12 @@
 #include "tests/flutter_host/child_cases.h"
 #include "tests/standins/client_wrapper/captured_stderr.h"
 #include "tests/flutter_host/flutter_window_fixture.h"
+#include "tests/support/main_window_plugins.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-struct Plugin {
-  std::string key;
-  std::string library;
-};
-
-const std::vector<Plugin> kMainWindowPlugins = {
-    {"DesktopDropPlugin", "desktop_drop_plugin"},
-    {"DesktopMultiWindowPlugin", "desktop_multi_window_plugin"},
-    {"FileSelectorWindows", "file_selector_windows_plugin"},
-    {"CorbelinPlugin", "corbelin_plugin"},
-    {"DarnstepPluginCApi", "darnstep_plugin"},
-    {"ScreenRetrieverPlugin", "screen_retriever_plugin"},
-    {"VelmoraPluginCApi", "velmora_plugin"},
-    {"UniLinksDesktopPlugin", "uni_links_desktop_plugin"},
-    {"UrlLauncherWindows", "url_launcher_windows_plugin"},
-    {"WindowManagerPlugin", "window_manager_plugin"},
-    {"WindowSizePlugin", "window_size_plugin"},
-};
-
-// The report lines of one engine that start with prefix ("registrar ", "plugin ").
-std::vector<std::string> LinesStartingWith(const UiReport& report, int engine, const std::string& prefix) {
-  std::vector<std::string> lines;
-  for (const std::string& line : report.EngineLines(engine)) {
-    if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::string> RegistrarLines(const std::vector<Plugin>& plugins) {
-  std::vector<std::string> lines;
-  for (const Plugin& plugin : plugins) lines.push_back("registrar " + plugin.key);
-  return lines;
-}
-
-// A plugin line names the library whose function got the registrar of that key.
-std::vector<std::string> PluginLines(const std::vector<Plugin>& plugins) {
-  std::vector<std::string> lines;
-  for (const Plugin& plugin : plugins) lines.push_back("plugin " + plugin.library + " " + plugin.key);
-  return lines;
-}
 
 using MainWindowRegistrationTest = FlutterWindowTest;
 
