@@ -11,7 +11,8 @@
 #include "flutter_host/host_channel.h"
 #include "flutter_host/plugin_registration.h"
 
-FlutterWindow::FlutterWindow(const AppBundle& app_bundle) : bundle(app_bundle) {}
+FlutterWindow::FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep)
+    : bundle(app_bundle), keep_window(std::move(keep)) {}
 
 FlutterWindow::~FlutterWindow() {
   view_controller.reset();
@@ -19,6 +20,7 @@ FlutterWindow::~FlutterWindow() {
 
 bool FlutterWindow::OnOpened() {
   if (!Win32Window::OnOpened()) return false;
+  if (keep_window && !keep_window(Handle())) return false;
 
   RECT bounds = ClientBounds();
   view_controller = std::make_unique<flutter::FlutterViewController>(

@@ -9,15 +9,21 @@
 #include <flutter/flutter_view_controller.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "launcher/app_bundle.h"
 #include "window/win32_window.h"
 
+// Whether a window that Open has just created is to be kept, asked on its thread before
+// the engine starts: false ends Open with false, and no engine ever runs in the window.
+using KeepWindowFunction = std::function<bool(HWND window)>;
+
 class FlutterWindow : public Win32Window {
  public:
-  // Keeps a copy of app_bundle for the engine; creates nothing native.
-  explicit FlutterWindow(const AppBundle& app_bundle);
+  // Keeps a copy of app_bundle for the engine, and keep_window, when given, for Open;
+  // creates nothing native.
+  explicit FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep_window = nullptr);
   // Releases the view controller, and with it the engine, before the native window goes.
   ~FlutterWindow() override;
 
@@ -26,9 +32,10 @@ class FlutterWindow : public Win32Window {
   // re-arm, reloads fonts on WM_FONTCHANGE, and passes the rest to the base.
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                         LPARAM lparam) noexcept override;
-  // Creates the engine and view for the client area, registers the plugins and the host
-  // channel, hosts the view and starts the watchdog. False when the embedding gave no
-  // engine or no view; nothing is set up then.
+  // Unless keep_window declines the window, creates the engine and view for the client
+  // area, registers the plugins and the host channel, hosts the view and starts the
+  // watchdog. False when the window was declined or the embedding gave no engine or no
+  // view; nothing is set up then.
   bool OnOpened() override;
   // Stops the watchdog and releases the view controller; copes with no window.
   void OnClosing() override;
@@ -40,6 +47,7 @@ class FlutterWindow : public Win32Window {
   void RunWatchdogTick(HWND hwnd);
 
   AppBundle bundle;
+  KeepWindowFunction keep_window;
   std::unique_ptr<flutter::FlutterViewController> view_controller;
   bool first_frame_rendered = false;
   uint32_t watchdog_ticks = 0;

@@ -266,6 +266,5 @@ bool YieldToEarlierMainWindow(const std::wstring& application_name,
       passed_over.push_back(earlier);
     }
   }
-  SettleMainWindowClaim(own_window);
   return false;
 }

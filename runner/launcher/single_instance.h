@@ -79,15 +79,16 @@ bool ActivateRunningInstance(const std::wstring& application_name,
                              const std::vector<std::string>& arguments, LaunchLock& lock,
                              std::vector<HWND>& passed_over);
 
-// The second check, once own_window (this launch's main window) exists and before it is ever
-// shown; call it on own_window's thread before that thread takes any message. It stakes
-// own_window's claim and looks for main windows that FindRunningMainWindow would return,
-// other than passed_over ones: when one of them staked an earlier claim, that one stays, and
-// this launch goes to it as ActivateRunningInstance would (the lock let go first), passing over
-// a window that cannot take it and looking again, up to kMaxPeersTried windows however many
-// ActivateRunningInstance tried. True
-// when a window took the launch: the caller destroys own_window unseen and ends. False when
-// own_window stays: its claim is then settled. An exempt launch settles at once.
+// The second check, once own_window (this launch's main window) exists and before its UI
+// starts or it is ever shown; call it on own_window's thread before that thread takes any
+// message. It stakes own_window's claim and looks for main windows that FindRunningMainWindow
+// would return, other than passed_over ones: when one of them staked an earlier claim, that
+// one stays, and this launch goes to it as ActivateRunningInstance would (the lock let go
+// first), passing over a window that cannot take it and looking again, up to kMaxPeersTried
+// windows however many ActivateRunningInstance tried. True when a window took the launch: the
+// caller destroys own_window unseen and ends. False when own_window stays: the caller settles
+// its claim (SettleMainWindowClaim) once the window can take launches. An exempt launch stakes
+// nothing and stays.
 bool YieldToEarlierMainWindow(const std::wstring& application_name,
                               const std::vector<std::string>& arguments, HWND own_window,
                               LaunchLock& lock, std::vector<HWND>& passed_over);

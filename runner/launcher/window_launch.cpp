@@ -11,6 +11,7 @@
 #include "launcher/command_line.h"
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
+#include "launcher/main_window_claim.h"
 #include "launcher/single_instance.h"
 #include "launcher/ui_libraries.h"
 #include "window/window_placement.h"
@@ -88,22 +89,25 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   AppBundle bundle(kBundleFolder);
   const WindowKind kind = WindowKindFor(arguments);
   bundle.entrypoint_arguments = EntrypointArguments(arguments, core_arguments);
-  FlutterWindow window(bundle);
+  // Decided before the window's engine starts: a window that gives way to an earlier main
+  // window never runs the UI, which would act on this launch's arguments as well.
+  FlutterWindow window(bundle, [&](HWND own_window) {
+    return !YieldToEarlierMainWindow(application_name, arguments, own_window, launch_lock,
+                                     passed_over);
+  });
   const WindowPlacement placement = InitialWindowPlacement();
   const std::wstring title = WindowTitle(application_name, kind);
 
   const bool show_in_taskbar = kind != WindowKind::kConnectionManager;
   if (!window.Open(title, placement.origin, placement.size, show_in_taskbar)) {
-    // Before the lock: no other launch may hand itself to a window that failed to open.
+    // Before the lock: no other launch may hand itself to a window that failed to open or
+    // gave way.
     window.Teardown();
     launch_lock.Release();
     return 1;
   }
-  if (YieldToEarlierMainWindow(application_name, arguments, window.Handle(), launch_lock,
-                               passed_over)) {
-    window.Teardown();
-    return 1;
-  }
+  // Its plugins are registered: it takes launches from now on.
+  SettleMainWindowClaim(window.Handle());
   launch_lock.Release();
   window.SetExitOnClose(true);
 

@@ -2,6 +2,7 @@
 // the shipped executable from a private bundle copy, each case with its own application name,
 // and the faults of hostile users and machines made to happen at a chosen moment by the
 // stand-ins' switches (standins/README.md) and the helper process (instance_fixture.cpp).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,9 @@ HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, 
     } else {
       ProcessResult result = all.launches[i].process->Wait();
       EXPECT_EQ(result.exit_code, 1u) << "launch " << i << ": " << result.standard_error;
+      // Whether it handed over at once or gave way once its window existed.
+      EXPECT_THAT(all.launches[i].report.EngineLines(1), testing::IsEmpty())
+          << "launch " << i << " ran the UI, with its link, before it gave way";
     }
   }
   if (keeper) {

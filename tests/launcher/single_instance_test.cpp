@@ -134,11 +134,14 @@ bool Activate(const std::wstring& title, const std::vector<std::string>& argumen
   });
 }
 
-// The second check of a launch of this process whose own main window is own_window.
+// The second check of a launch of this process whose own main window is own_window; a
+// window that stays settles its claim, as the window launch's does once its engine runs.
 bool SecondCheck(const std::wstring& title, const std::vector<std::string>& arguments, HWND own_window) {
   LaunchLock lock = AcquireLaunchLock(title, arguments);
   std::vector<HWND> passed_over;
-  return YieldToEarlierMainWindow(title, arguments, own_window, lock, passed_over);
+  if (YieldToEarlierMainWindow(title, arguments, own_window, lock, passed_over)) return true;
+  SettleMainWindowClaim(own_window);
+  return false;
 }
 
 TEST(RunningMainWindowTest, WindowOfThisExecutableIsFound) {

@@ -337,7 +337,8 @@ LRESULT WINAPI QuittingDispatchMessageW(const MSG* message) {
 
 // Every window the launch may try before its own window exists refuses the link (it starts
 // closing on it); a further one, claimed later than those but earlier than the launch's own
-// window, takes it. The launch opens its window and still gives way to that one.
+// window, takes it. The launch opens its window and still gives way to that one, before its
+// engine runs: its UI would have acted on the link as well.
 TEST(SecondCheckLaunchTest, LaunchThatTriedAsManyWindowsAsItMayStillGivesWayOnceItsWindowExists) {
   const std::wstring name = L"window launch second check " + std::to_wstring(GetCurrentProcessId());
   std::vector<std::unique_ptr<RunningMainWindow>> refusing;
@@ -345,13 +346,17 @@ TEST(SecondCheckLaunchTest, LaunchThatTriedAsManyWindowsAsItMayStillGivesWayOnce
   RunningMainWindow taking(name);
   links_taken = 0;
   loop_seen = false;
+  calls.clear();
   ImportPatch dispatch("user32.dll", "DispatchMessageW", reinterpret_cast<void*>(&QuittingDispatchMessageW));
-  ASSERT_TRUE(dispatch.Ok());
+  ImportPatch view("flutter_windows.dll", "FlutterDesktopViewControllerCreate",
+                   reinterpret_cast<void*>(&FailingViewControllerCreate));
+  ASSERT_TRUE(dispatch.Ok() && view.Ok());
   original_dispatch_message = dispatch.Original();
 
   EXPECT_EQ(RunWindowLaunch({"quillmor://second-check"}, {}, name), 1);
   EXPECT_FALSE(loop_seen) << "the launch kept a second main window";
   EXPECT_EQ(links_taken, 1);
+  EXPECT_THAT(calls, testing::IsEmpty()) << "the window that gave way started its engine";
 }
 
 }  // namespace
