@@ -21,9 +21,9 @@ using KeepWindowFunction = std::function<bool(HWND window)>;
 
 class FlutterWindow : public Win32Window {
  public:
-  // Keeps a copy of app_bundle for the engine, and keep_window, when given, for Open;
+  // Keeps a copy of app_bundle for the engine, and keep, when given, for Open to ask;
   // creates nothing native.
-  explicit FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep_window = nullptr);
+  explicit FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep = nullptr);
   // Releases the view controller, and with it the engine, before the native window goes.
   ~FlutterWindow() override;
 
@@ -32,7 +32,7 @@ class FlutterWindow : public Win32Window {
   // re-arm, reloads fonts on WM_FONTCHANGE, and passes the rest to the base.
   LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                         LPARAM lparam) noexcept override;
-  // Unless keep_window declines the window, creates the engine and view for the client
+  // Unless keep declines the window, creates the engine and view for the client
   // area, registers the plugins and the host channel, hosts the view and starts the
   // watchdog. False when the window was declined or the embedding gave no engine or no
   // view; nothing is set up then.
