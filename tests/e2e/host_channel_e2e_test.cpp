@@ -29,6 +29,14 @@ const HostCall kCalls[] = {
     {"somethingElse", "", "notimplemented"},
 };
 
+// Runs the app's script to its end, under a name of its own so that no other main window
+// takes the launch.
+ProcessResult RunUnderAFreshName(const InstalledApp& app) {
+  ProcessOptions options = LaunchOptions(app);
+  NameTheApp(options, UniqueApplicationName());
+  return RunProcess(options);
+}
+
 TEST(HostChannelEndToEndTest, UiCallsAreAnsweredByTheRunningApp) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
@@ -40,10 +48,7 @@ TEST(HostChannelEndToEndTest, UiCallsAreAnsweredByTheRunningApp) {
   }
   script += "close\n";
   ASSERT_TRUE(ReplaceUiScript(app.bundle, script));
-  ProcessOptions options = LaunchOptions(app);
-  NameTheApp(options, UniqueApplicationName());
-
-  ProcessResult result = RunProcess(options);
+  ProcessResult result = RunUnderAFreshName(app);
 
   ASSERT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);
@@ -72,15 +77,6 @@ const CursorMoveCase kCursorMoves[] = {
     {"ListRightAndUp", "[100000, -100000]", true, true},
 };
 
-bool CursorSettlesAt(POINT expected) {
-  return WaitUntil(
-      [&] {
-        POINT now{};
-        return GetCursorPos(&now) && now.x == expected.x && now.y == expected.y;
-      },
-      std::chrono::milliseconds(3000));
-}
-
 class CursorMoveEndToEndTest : public testing::TestWithParam<CursorMoveCase> {};
 
 TEST_P(CursorMoveEndToEndTest, BumpMouseMovesTheCursorByDxAndDy) {
@@ -93,10 +89,7 @@ TEST_P(CursorMoveEndToEndTest, BumpMouseMovesTheCursorByDxAndDy) {
   ASSERT_TRUE(app.Ok());
   ASSERT_TRUE(ReplaceUiScript(app.bundle, std::string("frame now\ncall ") + kHostChannel + " bumpMouse " +
                                               GetParam().arguments + "\nclose\n"));
-  ProcessOptions options = LaunchOptions(app);
-  NameTheApp(options, UniqueApplicationName());
-
-  ProcessResult result = RunProcess(options);
+  ProcessResult result = RunUnderAFreshName(app);
 
   ASSERT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);

@@ -27,15 +27,6 @@ using flutter::EncodableValue;
 
 constexpr int kFarBeyondTheScreen = 100000;
 
-bool CursorSettlesAt(POINT expected) {
-  return WaitUntil(
-      [&] {
-        POINT now{};
-        return GetCursorPos(&now) && now.x == expected.x && now.y == expected.y;
-      },
-      std::chrono::milliseconds(3000));
-}
-
 class SystemCursorTest : public testing::Test {
  protected:
   void SetUp() override {

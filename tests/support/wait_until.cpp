@@ -11,3 +11,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
   return condition();
 }
+
+bool CursorSettlesAt(POINT expected) {
+  return WaitUntil(
+      [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == expected.x && now.y == expected.y;
+      },
+      std::chrono::milliseconds(3000));
+}
