@@ -11,8 +11,9 @@
 #include "flutter_host/host_channel.h"
 #include "flutter_host/plugin_registration.h"
 
-FlutterWindow::FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep)
-    : bundle(app_bundle), keep_window(std::move(keep)) {}
+FlutterWindow::FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep,
+                             FirstFrameFunction first_frame)
+    : bundle(app_bundle), keep_window(std::move(keep)), on_first_frame(std::move(first_frame)) {}
 
 FlutterWindow::~FlutterWindow() {
   view_controller.reset();
@@ -33,7 +34,10 @@ bool FlutterWindow::OnOpened() {
   RegisterHostChannel(engine->messenger());
   DesktopMultiWindowSetWindowCreatedCallback(RegisterSubWindowPlugins);
   AttachContent(controller->view()->GetNativeWindow());
-  engine->SetNextFrameCallback([this] { first_frame_rendered = true; });
+  engine->SetNextFrameCallback([this] {
+    first_frame_rendered = true;
+    if (on_first_frame) on_first_frame(Handle());
+  });
   SetTimer(Handle(), kFirstFrameTimerId, kFirstFrameTimerPeriodMs, nullptr);
   return true;
 }

@@ -19,11 +19,16 @@
 // the engine starts: false ends Open with false, and no engine ever runs in the window.
 using KeepWindowFunction = std::function<bool(HWND window)>;
 
+// Told once, on the window's thread, when the UI has rendered its first frame: the runner's
+// sign that the UI runs and listens on its channels.
+using FirstFrameFunction = std::function<void(HWND window)>;
+
 class FlutterWindow : public Win32Window {
  public:
-  // Keeps a copy of app_bundle for the engine, and keep, when given, for Open to ask;
-  // creates nothing native.
-  explicit FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep = nullptr);
+  // Keeps a copy of app_bundle for the engine, keep, when given, for Open to ask, and
+  // first_frame, when given, to tell; creates nothing native.
+  explicit FlutterWindow(const AppBundle& app_bundle, KeepWindowFunction keep = nullptr,
+                         FirstFrameFunction first_frame = nullptr);
   // Releases the view controller, and with it the engine, before the native window goes.
   ~FlutterWindow() override;
 
@@ -48,6 +53,7 @@ class FlutterWindow : public Win32Window {
 
   AppBundle bundle;
   KeepWindowFunction keep_window;
+  FirstFrameFunction on_first_frame;
   std::unique_ptr<flutter::FlutterViewController> view_controller;
   bool first_frame_rendered = false;
   uint32_t watchdog_ticks = 0;

@@ -1,63 +1,47 @@
 #include "launcher/main_window_claim.h"
 
-#include <cstdint>
-
 namespace {
 
-// Named after the window class, so that it means the same in every process that looks.
-constexpr wchar_t kClaimProperty[] = L"FLUTTER_RUNNER_WIN32_WINDOW.claim";
+// The property's value: the stamp, the held lock generation plus one in two bits, and the
+// state in the three low bits.
+constexpr unsigned kStateBits = 3;
+constexpr unsigned kLockBits = 2;
+constexpr uintptr_t kStateMask = (uintptr_t{1} << kStateBits) - 1;
+constexpr uintptr_t kLockMask = (uintptr_t{1} << kLockBits) - 1;
+constexpr unsigned kStampShift = kStateBits + kLockBits;
 
-// The property's value: the stamp times four, plus the state in the two low bits.
-constexpr uintptr_t kStakingValue = 1;
-constexpr uintptr_t kStakedBits = 2;
-constexpr uintptr_t kSettledBits = 3;
-
-static_assert(sizeof(HANDLE) >= sizeof(uint64_t), "a claim's stamp fits a 64-bit property");
-
-uint64_t PerformanceCounterNow() {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return static_cast<uint64_t>(now.QuadPart);
-}
-
-void WriteClaim(HWND window, uintptr_t value) {
-  SetPropW(window, kClaimProperty, reinterpret_cast<HANDLE>(value));
-}
+static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "a claim's stamp fits a 64-bit property");
 
 }  // namespace
 
-MainWindowClaim ReadMainWindowClaim(HWND window) {
+uintptr_t ClaimValue(ClaimState state, uint64_t since, int lock_generation) {
+  if (state == ClaimState::kNone) return 0;
+  const uintptr_t lock =
+      lock_generation >= 0 && static_cast<uintptr_t>(lock_generation) < kLockMask
+          ? static_cast<uintptr_t>(lock_generation) + 1
+          : 0;
+  const uintptr_t stamp = state == ClaimState::kStaking ? 0 : static_cast<uintptr_t>(since);
+  return (stamp << kStampShift) | (lock << kStateBits) | static_cast<uintptr_t>(state);
+}
+
+MainWindowClaim ClaimFromValue(HWND window, uintptr_t value, DWORD process_id) {
   MainWindowClaim claim;
   claim.window = window;
-  const auto value = reinterpret_cast<uintptr_t>(GetPropW(window, kClaimProperty));
-  if (value == 0) return claim;
-  GetWindowThreadProcessId(window, &claim.process_id);
-  if (value == kStakingValue) {
-    claim.state = ClaimState::kStaking;
-    return claim;
-  }
-  claim.state = (value & 3) == kSettledBits ? ClaimState::kSettled : ClaimState::kStaked;
-  claim.since = value >> 2;
+  const uintptr_t state = value & kStateMask;
+  if (state == 0 || state > static_cast<uintptr_t>(ClaimState::kTakingLinks)) return claim;
+  claim.state = static_cast<ClaimState>(state);
+  claim.process_id = process_id;
+  claim.since = static_cast<uint64_t>(value >> kStampShift);
+  claim.lock_generation = static_cast<int>((value >> kStateBits) & kLockMask) - 1;
   return claim;
 }
 
-void StakeMainWindowClaim(HWND window) {
-  // Announced before the time is taken: whoever looks in between waits for the stamp
-  // instead of counting the window as later than itself.
-  WriteClaim(window, kStakingValue);
-  const uint64_t since = PerformanceCounterNow();
-  WriteClaim(window, (since << 2) | kStakedBits);
-  while (PerformanceCounterNow() <= since) {
-  }
+bool IsStaked(const MainWindowClaim& claim) {
+  return claim.state == ClaimState::kStaked || IsSettled(claim);
 }
 
-void SettleMainWindowClaim(HWND window) {
-  MainWindowClaim claim = ReadMainWindowClaim(window);
-  if (claim.state != ClaimState::kStaked && claim.state != ClaimState::kSettled) {
-    StakeMainWindowClaim(window);
-    claim = ReadMainWindowClaim(window);
-  }
-  WriteClaim(window, (claim.since << 2) | kSettledBits);
+bool IsSettled(const MainWindowClaim& claim) {
+  return claim.state == ClaimState::kSettled || claim.state == ClaimState::kTakingLinks;
 }
 
 bool ClaimPrecedes(const MainWindowClaim& earlier, const MainWindowClaim& later) {

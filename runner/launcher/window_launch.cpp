@@ -10,8 +10,8 @@
 #include "launcher/app_bundle.h"
 #include "launcher/command_line.h"
 #include "launcher/debug_console.h"
-#include "launcher/launch_lock.h"
-#include "launcher/main_window_claim.h"
+#include "launcher/launch_coordination.h"
+#include "launcher/launch_system.h"
 #include "launcher/single_instance.h"
 #include "launcher/ui_libraries.h"
 #include "window/window_placement.h"
@@ -68,14 +68,14 @@ std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arg
 int RunWindowLaunch(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& core_arguments,
                     const std::wstring& application_name) {
+  const bool exempt = IsExemptFromSingleInstance(arguments);
   // Arguments go to a running main window through the link plugin, or to a window of this
   // launch, which needs that plugin as well.
-  if (!arguments.empty() && !IsExemptFromSingleInstance(arguments) && !LoadLinkLibraries()) {
-    return 1;
-  }
-  LaunchLock launch_lock = AcquireLaunchLock(application_name, arguments);
-  std::vector<HWND> passed_over;
-  if (ActivateRunningInstance(application_name, arguments, launch_lock, passed_over)) return 1;
+  if (!arguments.empty() && !exempt && !LoadLinkLibraries()) return 1;
+  const LaunchSystem system = Win32LaunchSystem(application_name);
+  CoordinatedLaunch launch = BeginLaunch(!arguments.empty(), exempt, system);
+  RunLaunch(launch, system);
+  if (launch.step == LaunchStep::kHandedOver) return 1;
 
   const WindowLibraryLoading loading = StartLoadingWindowLibraries();
   if (ShouldAttachDebugConsole()) {
@@ -91,10 +91,17 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   bundle.entrypoint_arguments = EntrypointArguments(arguments, core_arguments);
   // Decided before the window's engine starts: a window that gives way to an earlier main
   // window never runs the UI, which would act on this launch's arguments as well.
-  FlutterWindow window(bundle, [&](HWND own_window) {
-    return !YieldToEarlierMainWindow(application_name, arguments, own_window, launch_lock,
-                                     passed_over);
-  });
+  FlutterWindow window(
+      bundle,
+      [&](HWND own_window) {
+        OwnWindowOpened(launch, own_window);
+        RunLaunch(launch, system);
+        return launch.step == LaunchStep::kStartUi;
+      },
+      [&](HWND) {
+        FirstFrameRendered(launch);
+        RunLaunch(launch, system);
+      });
   const WindowPlacement placement = InitialWindowPlacement();
   const std::wstring title = WindowTitle(application_name, kind);
 
@@ -103,12 +110,16 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
     // Before the lock: no other launch may hand itself to a window that failed to open or
     // gave way.
     window.Teardown();
-    launch_lock.Release();
+    AbandonLaunch(launch, system);
     return 1;
   }
-  // Its plugins are registered: it takes launches from now on.
-  SettleMainWindowClaim(window.Handle());
-  launch_lock.Release();
+  // Its plugins are registered; a window that settled meanwhile still goes first.
+  UiStarted(launch);
+  RunLaunch(launch, system);
+  if (launch.step == LaunchStep::kHandedOver) {
+    window.Teardown();
+    return 1;
+  }
   window.SetExitOnClose(true);
 
   RunMessageLoop();

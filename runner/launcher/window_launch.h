@@ -29,8 +29,9 @@ std::vector<std::string> EntrypointArguments(const std::vector<std::string>& arg
 // Runs the launch described by arguments (trimmed command-line arguments, "--install"
 // already removed where the core disables installation), core_arguments (the core's
 // strings) and application_name. Returns the process exit code: 1 when a running main
-// window took the launch over, before this launch's window opened or once it existed (it
-// then goes before its UI starts, never shown), a library of the UI that the launch needs is missing or
+// window took the launch over (before this launch's window opened, or once it existed: it
+// then goes unseen, before its UI starts or, when another window settled while it started,
+// before its UI was handed anything), a library of the UI that the launch needs is missing or
 // incomplete (after its line, see launcher/ui_libraries.h), or the window failed to open; 0
 // once the window was closed. A window that failed to open is destroyed before the launch
 // lock is let go. The window's kind comes from arguments alone, never from the core's strings.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/launch_coordination.h"
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
 #include "tests/e2e/installed_app.h"
@@ -36,9 +37,13 @@ constexpr wchar_t kConnectionManagerSuffix[] = L" - Connection Manager";
 constexpr wchar_t kInstallSuffix[] = L" - Install";
 // A window opening under Wine with every other case running beside it.
 constexpr milliseconds kWindowTimeout{20000};
-// The product's bounds, which some cases check as the behaviour they are.
-const milliseconds kLockBound{kLaunchLockHungMilliseconds};
-const milliseconds kPeerBound{kPeerAnswerMilliseconds};
+// The product's bounds, which some cases check as the behaviour they are: a launch's one
+// deadline, and the last hand-over it may make past it.
+const milliseconds kDeadline{kLaunchDeadlineMilliseconds};
+const milliseconds kLastHandOver{kLastHandOverMilliseconds};
+// What a launch may take beyond what it waits for, on a machine that runs every other case
+// beside it: opening its window, or handing over to one that answers.
+constexpr milliseconds kMargin{8000};
 // The stand-ins' switches (standins/README.md): a slow start after the window exists, which
 // reports the screen retriever's registration first; one before it exists, which reports
 // "slow-window"; a slow shutdown of the engine; a running window that hangs at the first
@@ -74,18 +79,41 @@ void Close(HWND window, ChildProcess& process) {
   EXPECT_EQ(result.exit_code, 0u);
 }
 
-// Launches of one install and the link each was started with ("" for none).
+// Launches of one install, the link each was started with ("" for none) and when.
 struct Launches {
   std::vector<AppLaunch> launches;
   std::vector<std::string> links;
+  std::vector<Clock::time_point> starts;
 
   AppLaunch& Add(NamedInstall& install, const std::wstring& link, const Environment& environment = {}) {
+    starts.push_back(Clock::now());
     launches.push_back(install.Launch(link.empty() ? std::vector<std::wstring>{}
                                                    : std::vector<std::wstring>{link},
                                       environment));
     links.push_back(WideToUtf8Text(link));
     return launches.back();
   }
+};
+
+// What the UI of a launch's window did: lines of its engine beyond the host's starting it
+// (the engine, its arguments, the view, the plugins' registrations) and its shutdown.
+std::vector<std::string> UiActions(const AppLaunch& launch) {
+  static const char* const kHostLines[] = {"run ", "arg ", "view-controller ", "registrar ", "plugin ",
+                                           "shutdown"};
+  std::vector<std::string> actions;
+  for (const std::string& line : launch.report.EngineLines(1)) {
+    const bool host = std::any_of(std::begin(kHostLines), std::end(kHostLines),
+                                  [&](const char* prefix) { return line.rfind(prefix, 0) == 0; });
+    if (!host) actions.push_back(line);
+  }
+  return actions;
+}
+
+// How long each launch may take from its start until it has ended or shows its own window,
+// and the launch (if any) that is not held to it: a start that stalls itself, not waiting.
+struct Deadlines {
+  milliseconds within = kDeadline + kLastHandOver + kMargin;
+  std::optional<size_t> stalls_itself;
 };
 
 // Starts count launches together, quillmor://<tag>/<i> for launch i; launch 0 has no
@@ -120,21 +148,31 @@ std::string DescribeLaunches(const NamedInstall& install, const Launches& all, c
 
 // Waits until every launch but one has ended, each with exit code 1, and expects the one
 // left to run the application's only main window (besides `others`) with every link in its
-// UI exactly once: its own as its entrypoint argument, the others handed over. Returns that
-// window, or null.
+// UI exactly once: its own as its entrypoint argument, the others handed over. Each launch
+// must have ended, or shown its window, within its deadlines. Returns that window, or null.
 // With `keeper`, that launch must be the one left: a window that came back within the bound
 // keeps the only window.
 HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, milliseconds timeout,
-                                          size_t others = 0, std::optional<size_t> keeper = std::nullopt) {
+                                          size_t others = 0, std::optional<size_t> keeper = std::nullopt,
+                                          const Deadlines& deadlines = Deadlines()) {
   const size_t count = all.launches.size();
   std::vector<bool> ended(count, false);
+  // When each launch ended, or first showed its main window.
+  std::vector<std::optional<Clock::time_point>> ends(count);
   size_t remaining = count;
   WaitUntil(
       [&] {
         for (size_t i = 0; i < count; ++i) {
-          if (!ended[i] && !all.launches[i].process->IsRunning()) {
+          if (ended[i]) continue;
+          if (!all.launches[i].process->IsRunning()) {
             ended[i] = true;
+            ends[i] = Clock::now();
             --remaining;
+          } else if (!ends[i]) {
+            for (HWND shown : FindTopLevelWindows(kAppWindowClass, install.name.c_str(),
+                                                  all.launches[i].process->ProcessId())) {
+              if (IsWindowVisible(shown)) ends[i] = Clock::now();
+            }
           }
         }
         return remaining <= 1;
@@ -151,9 +189,10 @@ HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, 
     } else {
       ProcessResult result = all.launches[i].process->Wait();
       EXPECT_EQ(result.exit_code, 1u) << "launch " << i << ": " << result.standard_error;
-      // Whether it handed over at once or gave way once its window existed.
-      EXPECT_THAT(all.launches[i].report.EngineLines(1), testing::IsEmpty())
-          << "launch " << i << " ran the UI, with its link, before it gave way";
+      // Whether it handed over at once or gave way once its window existed, its UI never
+      // acted, on its link or on anything else.
+      EXPECT_THAT(UiActions(all.launches[i]), testing::IsEmpty())
+          << "launch " << i << "'s UI acted before its window gave way";
     }
   }
   if (keeper) {
@@ -162,6 +201,16 @@ HWND ExpectOneMainWindowWithEveryLinkOnce(NamedInstall& install, Launches& all, 
   const AppLaunch& main = all.launches[kept];
   HWND window = install.WaitForWindow(*main.process);
   EXPECT_NE(window, nullptr);
+  if (window != nullptr && !ends[kept]) {
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kWindowTimeout));
+    ends[kept] = Clock::now();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i == deadlines.stalls_itself || !ends[i]) continue;
+    EXPECT_LT(*ends[i] - all.starts[i], deadlines.within)
+        << "launch " << i << (ended[i] ? " ended " : " showed its window ") << "after "
+        << std::chrono::duration_cast<milliseconds>(*ends[i] - all.starts[i]).count() << " ms";
+  }
   EXPECT_EQ(install.MainWindows().size(), 1u + others);
   const std::vector<std::string> own_link =
       all.links[kept].empty() ? std::vector<std::string>{} : std::vector<std::string>{all.links[kept]};
@@ -337,7 +386,7 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
     EXPECT_EQ(result.exit_code, 1u);
     // A running window whose launch still held the launch lock would make every hand-over
     // wait out the lock's bound first.
-    EXPECT_LT(Clock::now() - second_start, kLockBound) << "the hand-over waited for the launch lock";
+    EXPECT_LT(Clock::now() - second_start, kDeadline) << "the hand-over waited for the launch lock";
     EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(second.report.NewestEngine(), 0) << "the second launch started no UI";
   }
@@ -513,7 +562,7 @@ milliseconds TimeToWindow(NamedInstall& install, const std::vector<std::wstring>
                           const std::wstring& title, AppLaunch* launch) {
   const Clock::time_point start = Clock::now();
   *launch = install.Launch(arguments);
-  HWND window = install.WaitForWindow(*launch->process, title, kLockBound + kWindowTimeout);
+  HWND window = install.WaitForWindow(*launch->process, title, kDeadline + kWindowTimeout);
   EXPECT_NE(window, nullptr);
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
@@ -526,8 +575,8 @@ TEST(LaunchLockEndToEndTest, HolderThatNeverLetsGoDelaysTheLaunchByTheBoundOnly)
 
   AppLaunch launch;
   const milliseconds waited = TimeToWindow(install, {}, install.name, &launch);
-  EXPECT_GE(waited, kLockBound);
-  EXPECT_LT(waited, kLockBound + kLockBound / 2);
+  EXPECT_GE(waited, kDeadline);
+  EXPECT_LT(waited, kDeadline + kDeadline / 2);
 }
 
 TEST(LaunchLockEndToEndTest, HolderThatDiedDoesNotDelayTheLaunch) {
@@ -538,7 +587,7 @@ TEST(LaunchLockEndToEndTest, HolderThatDiedDoesNotDelayTheLaunch) {
   holder.Process()->Wait();
 
   AppLaunch launch;
-  EXPECT_LT(TimeToWindow(install, {}, install.name, &launch), kLockBound);
+  EXPECT_LT(TimeToWindow(install, {}, install.name, &launch), kDeadline);
 }
 
 TEST(LaunchLockEndToEndTest, ExemptLaunchesOpenAtOnceWhileTheLockIsHeld) {
@@ -550,8 +599,8 @@ TEST(LaunchLockEndToEndTest, ExemptLaunchesOpenAtOnceWhileTheLockIsHeld) {
   AppLaunch connection_manager;
   AppLaunch installer;
   EXPECT_LT(TimeToWindow(install, {L"--cm"}, install.name + kConnectionManagerSuffix, &connection_manager),
-            kLockBound);
-  EXPECT_LT(TimeToWindow(install, {L"--install"}, install.name + kInstallSuffix, &installer), kLockBound);
+            kDeadline);
+  EXPECT_LT(TimeToWindow(install, {L"--install"}, install.name + kInstallSuffix, &installer), kDeadline);
 }
 
 TEST(LaunchLockEndToEndTest, LaunchesBehindAHungStartEndWithOneMainWindowAndEveryLink) {
@@ -564,14 +613,14 @@ TEST(LaunchLockEndToEndTest, LaunchesBehindAHungStartEndWithOneMainWindowAndEver
   SuspendedProcess hung(hung_start.process->ProcessId());
   ASSERT_TRUE(hung.Ok());
 
-  const Clock::time_point start = Clock::now();
   Launches burst;
   AddBurst(install, burst, 3, L"behind", false);
-  // Each launch waits out the lock's bound once, gives the hung window its bound once, and
-  // opens a window or hands over.
-  const milliseconds bound = kLockBound + kPeerBound + kWindowTimeout;
-  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, burst, bound, 1);
-  EXPECT_LT(Clock::now() - start, bound);
+  // Each launch waits for the lock until its deadline and not again for the hung start's
+  // window: one opens its window, the others hand it their links.
+  Deadlines deadlines;
+  deadlines.within = kDeadline + kMargin;
+  HWND window =
+      ExpectOneMainWindowWithEveryLinkOnce(install, burst, kDeadline + kWindowTimeout, 1, std::nullopt, deadlines);
   ASSERT_NE(window, nullptr);
   CloseAll(burst, window);
 }
@@ -599,7 +648,7 @@ TEST_P(RunningWindowFateTest, SecondLaunchEndsInBoundedTimeAndLosesNoLink) {
   NamedInstall install;
   ASSERT_TRUE(install.Ok());
   AppLaunch running = install.Launch(
-      {}, {{kSlowShutdownVariable, L"4000"}, {kLinkHangVariable, Milliseconds(4 * kPeerBound)}});
+      {}, {{kSlowShutdownVariable, L"4000"}, {kLinkHangVariable, Milliseconds(4 * kDeadline)}});
   HWND running_window = install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout);
   ASSERT_NE(running_window, nullptr);
   ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
@@ -618,19 +667,19 @@ TEST_P(RunningWindowFateTest, SecondLaunchEndsInBoundedTimeAndLosesNoLink) {
   const Clock::time_point start = Clock::now();
   AppLaunch second = install.Launch(test_case.arguments);
   if (test_case.fate == Fate::kKilledInsideTheDispatch) {
-    ASSERT_TRUE(running.report.WaitFor("engine 1 link-hang " + WideToUtf8Text(Milliseconds(4 * kPeerBound)),
+    ASSERT_TRUE(running.report.WaitFor("engine 1 link-hang " + WideToUtf8Text(Milliseconds(4 * kDeadline)),
                                        kWindowTimeout));
     running.process->Kill();
   }
 
   if (!test_case.opens_own_window) {
     EXPECT_EQ(second.process->Wait().exit_code, 1u);
-    EXPECT_LT(Clock::now() - start, kPeerBound / 2) << "waited for the hung window";
+    EXPECT_LT(Clock::now() - start, kDeadline / 2) << "waited for the hung window";
   } else {
-    HWND own = install.WaitForWindow(*second.process, std::wstring(), kPeerBound + kWindowTimeout);
+    HWND own = install.WaitForWindow(*second.process, std::wstring(), kDeadline + kWindowTimeout);
     ASSERT_NE(own, nullptr) << "the launch opened no window of its own";
     EXPECT_NE(own, running_window);
-    EXPECT_LT(Clock::now() - start, kPeerBound + kWindowTimeout);
+    EXPECT_LT(Clock::now() - start, kDeadline + kWindowTimeout);
     // Its arguments reach its own UI as a launch's do.
     std::vector<std::string> expected;
     for (const std::wstring& argument : test_case.arguments) {
@@ -683,45 +732,52 @@ class HostileLaunchTest : public testing::TestWithParam<HostileCase> {};
 TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
   NamedInstall install;
   ASSERT_TRUE(install.Ok());
-  // Longer than the bound: the launches behind give up waiting for the start.
-  const milliseconds slow_start = kLockBound + milliseconds(10000);
+  // Far longer than the deadline: the launches behind give up waiting for the start, which
+  // then gives way to the window they opened once it recovers.
+  const milliseconds slow_start = kDeadline + milliseconds(20000);
   // Far longer than a hand-over, and than the 5 s a hung window used to get: a peer that
-  // comes back within the 30 s bound.
+  // comes back within the deadline.
   const milliseconds peer_hang{15000};
   Launches all;
   RecordingFixture lock_holder;
-  milliseconds timeout = kLockBound + kPeerBound + kWindowTimeout;
-  Clock::time_point start = Clock::now();
+  milliseconds timeout = kDeadline + kLastHandOver + kWindowTimeout;
   std::optional<size_t> keeper;
+  Deadlines deadlines;
+  deadlines.within = kDeadline + kMargin;
+  bool first_gives_way = false;
 
   switch (GetParam().hostility) {
     case Hostility::kFirstStartSlowerThanTheBoundOnceItsWindowExists:
-      ASSERT_TRUE(all.Add(install, L"", {{kSlowStartVariable, Milliseconds(slow_start)}})
-                      .report.WaitFor(kSlowStartLine, kWindowTimeout));
+    case Hostility::kFirstStartSlowerThanTheBoundBeforeItsWindowExists: {
+      const bool window_exists =
+          GetParam().hostility == Hostility::kFirstStartSlowerThanTheBoundOnceItsWindowExists;
+      AppLaunch& first = all.Add(install, L"", {{window_exists ? kSlowStartVariable : kSlowWindowVariable,
+                                                 Milliseconds(slow_start)}});
+      ASSERT_TRUE(first.report.WaitFor(
+          window_exists ? std::string(kSlowStartLine) : "slow-window " + WideToUtf8Text(Milliseconds(slow_start)),
+          kWindowTimeout));
       AddBurst(install, all, 8, L"behind", false);
-      // Its window existed all along and came back within the bound the launches give it.
-      keeper = 0;
+      deadlines.stalls_itself = 0;
+      first_gives_way = true;
+      timeout = slow_start + kWindowTimeout;
       break;
-    case Hostility::kFirstStartSlowerThanTheBoundBeforeItsWindowExists:
-      ASSERT_TRUE(all.Add(install, L"", {{kSlowWindowVariable, Milliseconds(slow_start)}})
-                      .report.WaitFor("slow-window " + WideToUtf8Text(Milliseconds(slow_start)), kWindowTimeout));
-      AddBurst(install, all, 8, L"behind", false);
-      break;
+    }
     case Hostility::kHungLockHolderPassedByThenDead: {
       ASSERT_TRUE(lock_holder.StartHoldingLock(install.name, L"forever"));
-      const milliseconds stall = kPeerBound / 2;
+      const milliseconds stall = kDeadline / 2;
       // Past the hung holder, on the next lock, without a window yet.
       ASSERT_TRUE(all.Add(install, L"quillmor://passed", {{kSlowWindowVariable, Milliseconds(stall)}})
                       .report.WaitFor("slow-window " + WideToUtf8Text(Milliseconds(stall)),
-                                      kLockBound + kWindowTimeout));
+                                      kDeadline + kWindowTimeout));
       lock_holder.Process()->Kill();
       lock_holder.Process()->Wait();
       all.Add(install, L"quillmor://after");
+      // The first link launch stalls itself that long before its window exists.
+      deadlines.within = kDeadline + stall + kMargin;
       break;
     }
     case Hostility::kSquatterOnEveryLockGeneration:
       ASSERT_TRUE(lock_holder.StartSquatter(install.name));
-      start = Clock::now();
       AddBurst(install, all, 8, L"squatted", false);
       break;
     case Hostility::kRunningWindowHangsInsideTheDispatch:
@@ -733,18 +789,21 @@ TEST_P(HostileLaunchTest, EndsWithOneMainWindowAndEveryLinkOnce) {
       ASSERT_NE(install.WaitForWindow(*running.process, std::wstring(), kWindowTimeout), nullptr);
       ASSERT_TRUE(running.report.WaitFor("engine 1 first-frame"));
       ChildProcess& second = *all.Add(install, L"quillmor://while-hung").process;
-      ASSERT_TRUE(WaitUntil([&] { return !second.IsRunning(); }, kPeerBound + kWindowTimeout));
+      ASSERT_TRUE(WaitUntil([&] { return !second.IsRunning(); }, kDeadline + kWindowTimeout));
       // A later link shows that the first one did not come twice, and that the window is back.
       all.Add(install, L"quillmor://after-it-recovered");
       keeper = 0;
       break;
     }
   }
-  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, all, timeout, 0, keeper);
-  if (GetParam().hostility == Hostility::kSquatterOnEveryLockGeneration) {
-    EXPECT_LT(Clock::now() - start, 2 * kLockBound) << "each lock generation was waited for in full";
-  }
+  HWND window = ExpectOneMainWindowWithEveryLinkOnce(install, all, timeout, 0, keeper, deadlines);
   ASSERT_NE(window, nullptr);
+  if (first_gives_way) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    EXPECT_NE(owner, all.launches[0].process->ProcessId())
+        << "the start that stalled past the deadline kept its window; the links waited for it";
+  }
   CloseAll(all, window);
 }
 

@@ -4,8 +4,8 @@
 //                                a hidden top-level window of the application's window class
 //                                titled <title>; appends "shown" to <record> when it is shown
 //                                and "copydata" when it receives WM_COPYDATA; ends on WM_CLOSE
-//                                or after kWindowLifetime. It settles a main-window claim at
-//                                once, as a running main window has. <how> it meets
+//                                or after kWindowLifetime. It claims to be the main window
+//                                at once, settled and taking links, as a running one does. <how> it meets
 //                                WM_COPYDATA: "take" (the default) answers TRUE; "close" starts
 //                                closing (the closing mark, destroyed kClosingTime later) and
 //                                answers TRUE; "die" ends the process unanswered; "hang" stops
@@ -14,11 +14,13 @@
 //                                takes no message for kStallTime once its window exists, and
 //                                appends "hung to the system" once the system would call it
 //                                hung (kSystemCallsHung), then takes WM_COPYDATA as "take"
-//   activate <title> [args...]   ActivateRunningInstance(<title>, args); exit code 1 when a
-//                                running window took the launch, else 0
+//   activate <title> [args...]   a launch of application <title> with args up to its own
+//                                window; exit code 1 when a running window took the launch,
+//                                else 0
 //   hold-lock <name> <record> <how>
 //                                appends "waiting" to <record>, takes the launch lock of
-//                                application <name>, appends "held" (or "not held"), then:
+//                                application <name> as a launch does, appends "held" (or
+//                                "not held"), then:
 //                                "forever" keeps it until killed, "die" ends the process still
 //                                holding it, a number of milliseconds holds it that long, then
 //                                appends "releasing" and releases it
@@ -43,8 +45,7 @@
 
 #include "launcher/debug_console.h"
 #include "launcher/launch_lock.h"
-#include "launcher/main_window_claim.h"
-#include "launcher/single_instance.h"
+#include "tests/launcher/real_launch.h"
 #include "tests/support/console_screen.h"
 #include "win32/owned_handles.h"
 #include "window/closing_mark.h"
@@ -124,7 +125,7 @@ int RunWindow(const std::wstring& title) {
   HWND window = CreateWindowExW(0, WindowClassName(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
                                 200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 3;
-  SettleMainWindowClaim(window);
+  ClaimAsRunningMainWindow(window);
   if (copydata_reaction == L"closing") MarkWindowClosing(window);
   if (copydata_reaction == L"stall") {
     std::thread([] {
@@ -143,20 +144,19 @@ int RunWindow(const std::wstring& title) {
 }
 
 int RunActivate(const std::wstring& title, const std::vector<std::string>& arguments) {
-  LaunchLock lock = AcquireLaunchLock(title, arguments);
-  std::vector<HWND> passed_over;
-  return ActivateRunningInstance(title, arguments, lock, passed_over) ? 1 : 0;
+  RealLaunch launch = BeginRealLaunch(title, arguments);
+  return RunUntilOwnWindow(launch) ? 1 : 0;
 }
 
 int RunHoldLock(const std::wstring& application_name, const std::wstring& how) {
   Record("waiting");
-  LaunchLock lock = AcquireLaunchLock(application_name, {});
-  Record(lock.IsHeld() ? "held" : "not held");
+  RealLaunch launch = TakeLaunchLockAsALaunch(application_name);
+  Record(launch.launch.lock_held ? "held" : "not held");
   if (how == L"forever") Sleep(INFINITE);
   if (how == L"die") ExitProcess(0);
   Sleep(std::wcstoul(how.c_str(), nullptr, 10));
   Record("releasing");
-  lock.Release();
+  AbandonLaunch(launch.launch, launch.system);
   return 0;
 }
 

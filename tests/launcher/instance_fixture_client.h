@@ -45,7 +45,7 @@ class RecordingFixture {
                    const std::wstring& how = L"take");
   // Starts the helper in "hold-lock" mode for application_name; how is "forever", "die" or
   // a number of milliseconds. Returns at once; the helper records "waiting", then "held" (or
-  // "not held") once AcquireLaunchLock has answered.
+  // "not held") once it has taken the lock or passed it by.
   bool StartLockHolder(const std::wstring& application_name, const std::wstring& how);
   // StartLockHolder, then waits until the helper holds the lock.
   bool StartHoldingLock(const std::wstring& application_name, const std::wstring& how);

@@ -8,32 +8,43 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/launch_coordination.h"
 #include "tests/launcher/instance_fixture_client.h"
+#include "tests/launcher/real_launch.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Acquires the lock and says how long that took.
+// Takes the lock as a launch does and says how long that took.
 struct TimedAcquire {
-  LaunchLock lock;
+  RealLaunch launch;
   milliseconds waited;
+  bool IsHeld() const { return launch.launch.lock_held; }
+  int Generation() const { return launch.launch.lock_generation; }
 };
 
 TimedAcquire Acquire(const std::wstring& application_name,
                      const std::vector<std::string>& arguments = {}) {
   const Clock::time_point start = Clock::now();
-  LaunchLock lock = AcquireLaunchLock(application_name, arguments);
-  return {std::move(lock), std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
+  RealLaunch launch = TakeLaunchLockAsALaunch(application_name, arguments);
+  return {std::move(launch), std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
 }
 
-// The lock's bound is the behaviour these cases check: a launch waits for a holder that long
-// in all, and no longer. "At once" is anything well inside it, a whole bound more is a second
+// The deadline is the behaviour these cases check: a launch waits for a holder that long in
+// all, and no longer. "At once" is anything well inside it, a whole deadline more is a second
 // wait; the margins leave room for a loaded machine.
-const milliseconds kBound{kLaunchLockHungMilliseconds};
+const milliseconds kBound{kLaunchDeadlineMilliseconds};
 const milliseconds kAtOnce = kBound / 2;
 const milliseconds kOneBoundAtMost = kBound + kBound / 2;
+
+// A lock of one generation, taken at once or not at all.
+LaunchLock TakeNow(const std::wstring& application_name) {
+  LaunchLock lock;
+  lock.Take(application_name, 0, GetTickCount64());
+  return lock;
+}
 
 // What another thread of this process finds the application's first lock to be: a mutex
 // belongs to the thread that holds it, so the holding thread itself would always get it.
@@ -59,15 +70,15 @@ Found FindLockFromAnotherThread(const std::wstring& application_name) {
 TEST(LaunchLockTest, FreeLockIsTakenAtOnceAndHeldUntilReleased) {
   const std::wstring name = UniqueName();
   TimedAcquire first = Acquire(name);
-  ASSERT_TRUE(first.lock.IsHeld());
+  ASSERT_TRUE(first.IsHeld());
   EXPECT_LT(first.waited, kAtOnce);
 
   RecordingFixture next;
   ASSERT_TRUE(next.StartLockHolder(name, L"0"));
   ASSERT_TRUE(next.WaitForLine("waiting"));
   next.Append("released");
-  first.lock.Release();
-  EXPECT_FALSE(first.lock.IsHeld());
+  AbandonLaunch(first.launch.launch, first.launch.system);
+  EXPECT_FALSE(first.IsHeld());
   ASSERT_TRUE(next.WaitForLine("held"));
   const std::vector<std::string> lines = next.Lines();
   ASSERT_GE(lines.size(), 3u);
@@ -86,13 +97,17 @@ TEST(LaunchLockTest, HungHolderIsPassedByAfterTheBoundOnlyOnce) {
   EXPECT_LT(launch.waited, kOneBoundAtMost);
   // Launches that passed the hung holder by take turns on the next lock, and one that
   // takes it again after a hand-over that failed does not wait for that holder again.
-  ASSERT_TRUE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), 1);
-  launch.lock.Release();
-  const Clock::time_point again = Clock::now();
-  EXPECT_TRUE(launch.lock.Acquire());
-  EXPECT_LT(Clock::now() - again, kAtOnce);
-  EXPECT_EQ(launch.lock.Generation(), 1);
+  ASSERT_TRUE(launch.IsHeld());
+  EXPECT_EQ(launch.Generation(), 1);
+  EXPECT_EQ(launch.launch.launch.lock_holders_waited_on, 1u) << "the holder had its wait";
+  CoordinatedLaunch& again = launch.launch.launch;
+  AbandonLaunch(again, launch.launch.system);
+  again.step = LaunchStep::kTakeLaunchLock;
+  const Clock::time_point retaken = Clock::now();
+  ASSERT_TRUE(RunLaunchStep(again, launch.launch.system));
+  EXPECT_TRUE(again.lock_held);
+  EXPECT_LT(Clock::now() - retaken, kAtOnce);
+  EXPECT_EQ(again.lock_generation, 1);
 }
 
 TEST(LaunchLockTest, SquatterOnEveryGenerationDelaysTheLaunchByOneBoundOnly) {
@@ -101,8 +116,8 @@ TEST(LaunchLockTest, SquatterOnEveryGenerationDelaysTheLaunchByOneBoundOnly) {
   ASSERT_TRUE(squatter.StartSquatter(name));
 
   TimedAcquire launch = Acquire(name);
-  EXPECT_FALSE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), kLaunchLockGenerations);
+  EXPECT_FALSE(launch.IsHeld());
+  EXPECT_EQ(launch.Generation(), kLaunchLockGenerations);
   EXPECT_GE(launch.waited, kBound - milliseconds(100));
   EXPECT_LT(launch.waited, kOneBoundAtMost) << "each generation waited for in full";
 }
@@ -134,8 +149,8 @@ TEST_P(EndedHolderTest, DoesNotDelay) {
   holder.Process()->Wait();
 
   TimedAcquire launch = Acquire(name);
-  EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), 0) << "the lock of a holder that is gone was passed by";
+  EXPECT_TRUE(launch.IsHeld());
+  EXPECT_EQ(launch.Generation(), 0) << "the lock of a holder that is gone was passed by";
   EXPECT_LT(launch.waited, kAtOnce);
 }
 
@@ -152,8 +167,8 @@ TEST(LaunchLockTest, SlowHolderIsWaitedForUntilItLetsGo) {
   ASSERT_TRUE(holder.StartHoldingLock(name, L"6000"));
 
   TimedAcquire launch = Acquire(name);
-  EXPECT_TRUE(launch.lock.IsHeld());
-  EXPECT_EQ(launch.lock.Generation(), 0) << "the slow holder was passed by";
+  EXPECT_TRUE(launch.IsHeld());
+  EXPECT_EQ(launch.Generation(), 0) << "the slow holder was passed by";
   EXPECT_TRUE(holder.WaitForLine("releasing", 0)) << "taken before the holder let go";
 }
 
@@ -165,14 +180,14 @@ TEST(LaunchLockTest, ExemptLaunchNeitherWaitsNorTakesTheLock) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--cm"}, std::vector<std::string>{"x", "--install"}}) {
     TimedAcquire launch = Acquire(name, arguments);
-    EXPECT_FALSE(launch.lock.IsHeld());
+    EXPECT_FALSE(launch.IsHeld());
     EXPECT_LT(launch.waited, kAtOnce);
   }
   holder.Process()->Kill();
   holder.Process()->Wait();
 
   // With the lock free, an exempt launch still leaves it to the others.
-  LaunchLock exempt = AcquireLaunchLock(name, {"--cm"});
+  TimedAcquire exempt = Acquire(name, {"--cm"});
   RecordingFixture next;
   EXPECT_TRUE(next.StartHoldingLock(name, L"0"));
 }
@@ -182,7 +197,7 @@ TEST(LaunchLockTest, OtherApplicationDoesNotWait) {
   ASSERT_TRUE(holder.StartHoldingLock(UniqueName(L".first"), L"forever"));
 
   TimedAcquire launch = Acquire(UniqueName(L".second"));
-  EXPECT_TRUE(launch.lock.IsHeld());
+  EXPECT_TRUE(launch.IsHeld());
   EXPECT_LT(launch.waited, kAtOnce);
 }
 
@@ -200,7 +215,7 @@ TEST(LaunchLockTest, AnyApplicationNameMakesAUsableLock) {
     EXPECT_EQ(lock_name.rfind(L"Local\\", 0), 0u);
     EXPECT_EQ(lock_name.find(L'\\', 6), std::wstring::npos);
     EXPECT_LT(lock_name.size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_TRUE(AcquireLaunchLock(name, {}).IsHeld());
+    EXPECT_TRUE(TakeNow(name).IsHeld());
   }
   EXPECT_NE(LaunchLockName(L"a"), LaunchLockName(L"b"));
 }
@@ -209,7 +224,7 @@ TEST(LaunchLockTest, MovedLockIsReleasedOnceByItsLastOwner) {
   const std::wstring name = UniqueName();
   LaunchLock outer;
   {
-    LaunchLock taken = AcquireLaunchLock(name, {});
+    LaunchLock taken = TakeNow(name);
     ASSERT_TRUE(taken.IsHeld());
     outer = std::move(taken);
   }
@@ -223,14 +238,14 @@ TEST(LaunchLockTest, MovedLockIsReleasedOnceByItsLastOwner) {
 TEST(LaunchLockTest, LockMovedOverAHeldOneReleasesThatOne) {
   const std::wstring replaced_name = UniqueName(L".replaced");
   const std::wstring moved_name = UniqueName(L".moved");
-  LaunchLock lock = AcquireLaunchLock(replaced_name, {});
+  LaunchLock lock = TakeNow(replaced_name);
   ASSERT_TRUE(lock.IsHeld());
   // A second handle keeps the mutex alive once the lock closes its own, so that a mutex
   // dropped without release shows as still held by this thread instead of vanishing.
   UniqueKernelHandle kept(OpenMutexW(SYNCHRONIZE, FALSE, LaunchLockName(replaced_name).c_str()));
   ASSERT_TRUE(kept);
 
-  lock = AcquireLaunchLock(moved_name, {});
+  lock = TakeNow(moved_name);
   EXPECT_TRUE(lock.IsHeld());
   EXPECT_EQ(FindLockFromAnotherThread(replaced_name), Found::kFree);
   EXPECT_EQ(FindLockFromAnotherThread(moved_name), Found::kHeld);

@@ -1,5 +1,7 @@
-// Single-instance activation against windows of this process and of helper processes
-// (instance_fixture.cpp): the search, the hand-over and the second check.
+// Single-instance activation against real windows of this process and of helper processes
+// (instance_fixture.cpp): the search, the hand-over and a main window's checks, through the
+// launch's steps on the real system. Every interleaving of launches is in
+// launch_coordination_test.cpp, against a model.
 //
 // What Wine cannot show: it reports one image path for every process of a file, whichever
 // path started it (a second drive letter, an 8.3 name, another letter case), and it makes no
@@ -21,9 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/launch_coordination.h"
+#include "launcher/launch_system.h"
 #include "launcher/main_window_claim.h"
 #include "tests/e2e/installed_app.h"
 #include "tests/launcher/instance_fixture_client.h"
+#include "tests/launcher/real_launch.h"
 #include "tests/launcher/suspended_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/import_patch.h"
@@ -40,9 +45,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The hand-over's bound is the behaviour some cases check: a launch gives a window that long
+// The launch's deadline is the behaviour some cases check: a launch gives a window that long
 // and no longer; "at once" is anything well inside it.
-const milliseconds kPeerBound{kPeerAnswerMilliseconds};
+const milliseconds kPeerBound{kLaunchDeadlineMilliseconds};
 const milliseconds kAtOnce = kPeerBound / 2;
 const milliseconds kPeerBoundAtMost = kPeerBound + kPeerBound / 2;
 
@@ -74,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ExemptionCase{"link_only", {"quillmor://connect/123"}, false}),
     [](const testing::TestParamInfo<ExemptionCase>& info) { return info.param.name; });
 
-// A top-level window of this test process, so of this executable image, with a settled
-// main-window claim unless told otherwise. It counts what it receives.
+// A top-level window of this test process, so of this executable image, with the claim of a
+// running main window (settled, taking links) unless told otherwise. It counts what it
+// receives.
 class OwnWindow {
  public:
   OwnWindow(const wchar_t* class_name, const std::wstring& title, bool settled = true) {
@@ -87,7 +93,7 @@ class OwnWindow {
     RegisterClassExW(&window_class);  // a second window reuses the class
     window = CreateWindowExW(0, class_name, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                               nullptr, nullptr, window_class.hInstance, nullptr);
-    if (window != nullptr && settled) SettleMainWindowClaim(window);
+    if (window != nullptr && settled) ClaimAsRunningMainWindow(window);
   }
   ~OwnWindow() { DestroyWindow(window); }
   HWND Handle() const { return window; }
@@ -125,23 +131,31 @@ bool OffThisThread(const std::function<bool()>& work) {
   return answer;
 }
 
-// The single-instance check of a launch of this process with these arguments.
+// The single-instance check of a launch of this process with these arguments: true when a
+// running main window took it.
 bool Activate(const std::wstring& title, const std::vector<std::string>& arguments) {
   return OffThisThread([&] {
-    LaunchLock lock = AcquireLaunchLock(title, arguments);
-    std::vector<HWND> passed_over;
-    return ActivateRunningInstance(title, arguments, lock, passed_over);
+    RealLaunch launch = BeginRealLaunch(title, arguments);
+    return RunUntilOwnWindow(launch);
   });
 }
 
-// The second check of a launch of this process whose own main window is own_window; a
-// window that stays settles its claim, as the window launch's does once its engine runs.
+// The checks of a launch of this process whose own main window is own_window, its search
+// skipped; a window that stays settles its claim and takes links, as the window launch's does
+// once its UI runs. True when it gave way.
 bool SecondCheck(const std::wstring& title, const std::vector<std::string>& arguments, HWND own_window) {
-  LaunchLock lock = AcquireLaunchLock(title, arguments);
-  std::vector<HWND> passed_over;
-  if (YieldToEarlierMainWindow(title, arguments, own_window, lock, passed_over)) return true;
-  SettleMainWindowClaim(own_window);
-  return false;
+  RealLaunch launch = BeginRealLaunch(title, arguments);
+  return RunOwnWindowChecks(launch, own_window);
+}
+
+// What the search of a launch of title finds first.
+HWND FindRunningMainWindow(const std::wstring& title, const std::vector<HWND>& passed_over = {},
+                           const std::vector<std::string>& arguments = {"quillmor://found"}) {
+  RealLaunch launch = BeginRealLaunch(title, arguments);
+  launch.launch.passed_over = passed_over;
+  launch.launch.step = LaunchStep::kFindRunningWindow;
+  RunLaunchStep(launch.launch, launch.system);
+  return launch.launch.peer;
 }
 
 TEST(RunningMainWindowTest, WindowOfThisExecutableIsFound) {
@@ -177,49 +191,89 @@ TEST(RunningMainWindowTest, WindowOfAnotherExecutableIsHandedNothing) {
   EXPECT_TRUE(foreign.Lines().empty());
 }
 
-TEST(RunningMainWindowTest, EarliestClaimIsFoundFirstAndClosingOrTriedOnesAreNot) {
+TEST(RunningMainWindowTest, SettledTopWindowIsFoundFirstThenTheEarliestClaimAndNoClosingOrTriedOne) {
   const std::wstring title = UniqueName();
   OwnWindow unclaimed(WindowClassName(), title, false);
   OwnWindow first(WindowClassName(), title);
   OwnWindow second(WindowClassName(), title);
+  OwnWindow starting(WindowClassName(), title, false);
+  WriteMainWindowClaim(starting.Handle(), ClaimValue(ClaimState::kStaked, 1));
+  // The top window is still starting: of all, the settled ones go first, the earliest first.
   EXPECT_EQ(FindRunningMainWindow(title), first.Handle());
   EXPECT_EQ(FindRunningMainWindow(title, {first.Handle()}), second.Handle());
-  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle()}), unclaimed.Handle());
-  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle(), unclaimed.Handle()}),
+  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle()}), starting.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title, {first.Handle(), second.Handle(), starting.Handle()}),
+            unclaimed.Handle());
+  EXPECT_EQ(FindRunningMainWindow(
+                title, {first.Handle(), second.Handle(), starting.Handle(), unclaimed.Handle()}),
             nullptr);
+  // A settled top window is the main window: the search looks no further.
+  BringWindowToTop(second.Handle());
+  EXPECT_EQ(FindRunningMainWindow(title), second.Handle());
 
   MarkWindowClosing(first.Handle());
-  EXPECT_TRUE(IsWindowMarkedClosing(first.Handle()));
-  EXPECT_EQ(FindRunningMainWindow(title), second.Handle());
   MarkWindowClosing(second.Handle());
-  EXPECT_EQ(FindRunningMainWindow(title), unclaimed.Handle());
+  EXPECT_TRUE(IsWindowMarkedClosing(first.Handle()));
+  EXPECT_EQ(FindRunningMainWindow(title), starting.Handle());
   RemoveClosingMark(second.Handle());
   EXPECT_EQ(FindRunningMainWindow(title), second.Handle());
 }
 
-TEST(MainWindowClaimTest, ClaimsGoFromNoneToStakedToSettledAndAreOrderedOneWay) {
-  const std::wstring title = UniqueName();
-  OwnWindow earlier(WindowClassName(), title, false);
-  OwnWindow later(WindowClassName(), title, false);
-  EXPECT_EQ(ReadMainWindowClaim(earlier.Handle()).state, ClaimState::kNone);
-  StakeMainWindowClaim(earlier.Handle());
-  StakeMainWindowClaim(later.Handle());
-  const MainWindowClaim staked = ReadMainWindowClaim(earlier.Handle());
-  EXPECT_EQ(staked.state, ClaimState::kStaked);
-  EXPECT_EQ(staked.process_id, GetCurrentProcessId());
-  SettleMainWindowClaim(earlier.Handle());
-  const MainWindowClaim settled = ReadMainWindowClaim(earlier.Handle());
-  EXPECT_EQ(settled.state, ClaimState::kSettled);
-  EXPECT_EQ(settled.since, staked.since) << "settling keeps the time of the claim";
+// What a claim's property says, as every process reads it.
+struct ClaimValueCase {
+  const char* name;
+  ClaimState state;
+  uint64_t since;
+  int lock_generation;
+};
 
-  const MainWindowClaim other = ReadMainWindowClaim(later.Handle());
-  EXPECT_TRUE(ClaimPrecedes(settled, other));
-  EXPECT_FALSE(ClaimPrecedes(other, settled));
-  // Claims of one tick: the process, then the window decide, the same way for both.
-  MainWindowClaim tie = other;
-  tie.since = settled.since;
-  EXPECT_NE(ClaimPrecedes(settled, tie), ClaimPrecedes(tie, settled));
+void PrintTo(const ClaimValueCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class ClaimValueTest : public testing::TestWithParam<ClaimValueCase> {};
+
+TEST_P(ClaimValueTest, ReadsBackAsItWasWritten) {
+  const ClaimValueCase& test_case = GetParam();
+  const HWND window = reinterpret_cast<HWND>(0x1234);
+  const MainWindowClaim claim =
+      ClaimFromValue(window, ClaimValue(test_case.state, test_case.since, test_case.lock_generation), 77);
+  EXPECT_EQ(claim.state, test_case.state);
+  EXPECT_EQ(claim.window, window);
+  if (test_case.state == ClaimState::kNone) {
+    EXPECT_EQ(claim.process_id, 0u);
+    return;
+  }
+  EXPECT_EQ(claim.process_id, 77u);
+  EXPECT_EQ(claim.since, test_case.state == ClaimState::kStaking ? 0 : test_case.since);
+  EXPECT_EQ(claim.lock_generation, test_case.lock_generation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, ClaimValueTest,
+    testing::Values(ClaimValueCase{"None", ClaimState::kNone, 0, kNoLockGeneration},
+                    ClaimValueCase{"StakingWithTheFirstLock", ClaimState::kStaking, 0, 0},
+                    ClaimValueCase{"StakedWithTheLastLock", ClaimState::kStaked, 123456789, kLaunchLockGenerations - 1},
+                    ClaimValueCase{"StakedWithoutALock", ClaimState::kStaked, 5, kNoLockGeneration},
+                    ClaimValueCase{"SettledAfterYearsOfUptime", ClaimState::kSettled,
+                                   uint64_t{10000000} * 3600 * 24 * 365 * 20, kNoLockGeneration},
+                    ClaimValueCase{"TakingLinks", ClaimState::kTakingLinks, 42, kNoLockGeneration}),
+    [](const testing::TestParamInfo<ClaimValueCase>& info) { return info.param.name; });
+
+TEST(MainWindowClaimTest, AValueOfNoStateIsNoClaimAndClaimsAreOrderedOneWay) {
+  EXPECT_EQ(ClaimFromValue(nullptr, 0, 1).state, ClaimState::kNone);
+  EXPECT_EQ(ClaimFromValue(nullptr, 7, 1).state, ClaimState::kNone) << "an unknown state";
   EXPECT_EQ(ReadMainWindowClaim(nullptr).state, ClaimState::kNone);
+
+  const MainWindowClaim earlier = ClaimFromValue(reinterpret_cast<HWND>(8), ClaimValue(ClaimState::kSettled, 10), 20);
+  const MainWindowClaim later = ClaimFromValue(reinterpret_cast<HWND>(4), ClaimValue(ClaimState::kStaked, 11), 10);
+  EXPECT_TRUE(ClaimPrecedes(earlier, later));
+  EXPECT_FALSE(ClaimPrecedes(later, earlier));
+  // Claims of one tick: the process, then the window decide, the same way for both.
+  for (DWORD other_process : {DWORD{20}, DWORD{10}, DWORD{30}}) {
+    MainWindowClaim tie = later;
+    tie.since = earlier.since;
+    tie.process_id = other_process;
+    EXPECT_NE(ClaimPrecedes(earlier, tie), ClaimPrecedes(tie, earlier)) << other_process;
+  }
 }
 
 // Two main windows of this executable exist at once: the later claim gives way to the
@@ -230,12 +284,12 @@ TEST(SecondCheckTest, LaterClaimGivesWayAndTheEarlierStays) {
   OwnWindow later(WindowClassName(), title, false);
   // The earlier launch stakes first; the later launch sees its claim and goes to it.
   EXPECT_FALSE(SecondCheck(title, {}, earlier.Handle()));
-  EXPECT_EQ(ReadMainWindowClaim(earlier.Handle()).state, ClaimState::kSettled);
+  EXPECT_TRUE(IsSettled(ReadMainWindowClaim(earlier.Handle())));
 
   OwnWindow::copydata_received = 0;
   EXPECT_TRUE(OffThisThread([&] { return SecondCheck(title, {"quillmor://later"}, later.Handle()); }));
   EXPECT_EQ(OwnWindow::copydata_received, 1) << "the later launch's link went to the earlier window";
-  EXPECT_NE(ReadMainWindowClaim(later.Handle()).state, ClaimState::kSettled);
+  EXPECT_FALSE(IsSettled(ReadMainWindowClaim(later.Handle())));
 }
 
 TEST(SecondCheckTest, WindowWithoutAClaimIsLaterAndAnExemptLaunchSettlesAtOnce) {
@@ -243,11 +297,11 @@ TEST(SecondCheckTest, WindowWithoutAClaimIsLaterAndAnExemptLaunchSettlesAtOnce) 
   OwnWindow unclaimed(WindowClassName(), title, false);
   OwnWindow own(WindowClassName(), title, false);
   EXPECT_FALSE(OffThisThread([&] { return SecondCheck(title, {"quillmor://own"}, own.Handle()); }));
-  EXPECT_EQ(ReadMainWindowClaim(own.Handle()).state, ClaimState::kSettled);
+  EXPECT_TRUE(IsSettled(ReadMainWindowClaim(own.Handle())));
 
   OwnWindow exempt(WindowClassName(), title, false);
   EXPECT_FALSE(OffThisThread([&] { return SecondCheck(title, {"x", "--cm"}, exempt.Handle()); }));
-  EXPECT_EQ(ReadMainWindowClaim(exempt.Handle()).state, ClaimState::kSettled);
+  EXPECT_TRUE(IsSettled(ReadMainWindowClaim(exempt.Handle())));
 }
 
 // The window that the search finds first goes before it looks further, as the window of a
@@ -278,25 +332,32 @@ TEST(SecondCheckTest, WindowThatGoesDuringTheSearchHidesNoneBehindIt) {
 
   EXPECT_TRUE(SecondCheck(title, {}, own.Handle())) << "the earlier window was not found";
   EXPECT_FALSE(IsWindow(vanishing_window)) << "the search never came to the window that goes";
-  EXPECT_NE(ReadMainWindowClaim(own.Handle()).state, ClaimState::kSettled);
+  EXPECT_FALSE(IsSettled(ReadMainWindowClaim(own.Handle())));
 }
 
-TEST(HandLaunchToTest, WindowThatHasNotSettledItsClaimIsHandedNothingUntilItHas) {
+// A window that is starting: its claim staked, then settled, then taking links once its UI
+// rendered its first frame.
+TEST(LinkHandOverTest, WaitsUntilTheWindowTakesLinks) {
   const std::wstring title = UniqueName();
-  OwnWindow deciding(WindowClassName(), title, false);
-  StakeMainWindowClaim(deciding.Handle());
+  OwnWindow starting(WindowClassName(), title, false);
+  WriteMainWindowClaim(starting.Handle(), ClaimValue(ClaimState::kStaked, 1));
   OwnWindow::copydata_received = 0;
   OwnWindow::probes_received = 0;
   std::atomic<bool> done{false};
   bool taken = false;
   std::thread launch([&] {
-    taken = HandLaunchTo(deciding.Handle());
+    RealLaunch real = BeginRealLaunch(title, {"quillmor://starting"});
+    taken = RunUntilOwnWindow(real);
     done = true;
   });
-  // Two probes: the launch found the window answering but not settled, and looked again.
+  // Two probes each time: the launch found the window answering but not taking links, and
+  // looked again.
   ASSERT_TRUE(PumpMessagesUntil([] { return OwnWindow::probes_received >= 2; }, kPeerBound));
-  EXPECT_EQ(OwnWindow::copydata_received, 0);
-  SettleMainWindowClaim(deciding.Handle());
+  WriteMainWindowClaim(starting.Handle(), ClaimValue(ClaimState::kSettled, 1));
+  const int settled_at = OwnWindow::probes_received;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return OwnWindow::probes_received >= settled_at + 2; }, kPeerBound));
+  EXPECT_EQ(OwnWindow::copydata_received, 0) << "handed a link before its UI could take it";
+  WriteMainWindowClaim(starting.Handle(), ClaimValue(ClaimState::kTakingLinks, 1));
   PumpMessagesUntil([&] { return done.load(); }, kPeerBoundAtMost);
   launch.join();
   EXPECT_TRUE(taken);
@@ -321,7 +382,7 @@ DWORD WINAPI OtherProcessAfterTheDispatch(HWND window, DWORD* process_id) {
   return thread;
 }
 
-TEST(HandLaunchToTest, WindowThatNowBelongsToAnotherProcessDidNotTakeTheLaunch) {
+TEST(LinkHandOverTest, WindowThatNowBelongsToAnotherProcessDidNotTakeTheLaunch) {
   const std::wstring title = UniqueName();
   OwnWindow own(WindowClassName(), title);
   dispatched = false;
@@ -334,7 +395,7 @@ TEST(HandLaunchToTest, WindowThatNowBelongsToAnotherProcessDidNotTakeTheLaunch) 
   original_dispatch = dispatch.Original();
   original_get_window_thread_process_id = process_id.Original();
 
-  EXPECT_FALSE(OffThisThread([&] { return HandLaunchTo(own.Handle()); }));
+  EXPECT_FALSE(Activate(title, {"quillmor://elsewhere"}));
   EXPECT_TRUE(dispatched);
 }
 
@@ -526,27 +587,30 @@ INSTANTIATE_TEST_SUITE_P(
         HandOverCase{"ClosingWindowIsNotBroughtForward", L"closing", false, {}, 0, {}, false}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
 
-// Several running main windows of this executable, started in order (so claimed in order):
-// all but the last start closing when they get the launch, the last takes it.
+// Several running main windows of this executable, settled, started in order (the last on
+// top): all but the one tried last start closing when they get the launch. A settled window
+// stays, so a launch tries the top one, and once that is passed over, the next from the top.
 struct TriedCase {
   const char* name;
   size_t windows;
   DWORD exit_code;
-  bool last_took_it;
+  bool taker_tried;
 };
 
 void PrintTo(const TriedCase& test_case, std::ostream* out) { *out << test_case.name; }
 
 class TriedWindowsTest : public testing::TestWithParam<TriedCase> {};
 
-TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitInTheOrderOfTheirClaims) {
+TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitFromTheTop) {
   const TriedCase& test_case = GetParam();
   const std::wstring title = UniqueName();
+  std::vector<size_t> order;
+  for (size_t i = test_case.windows; i > 0; --i) order.push_back(i - 1);
+  const size_t taker = order.back();
   std::vector<std::unique_ptr<RecordingFixture>> running;
   for (size_t i = 0; i < test_case.windows; ++i) {
     running.push_back(std::make_unique<RecordingFixture>());
-    const bool last = i + 1 == test_case.windows;
-    ASSERT_NE(running.back()->StartWindow(title, InstanceFixtureProgram(), last ? L"take" : L"close"),
+    ASSERT_NE(running.back()->StartWindow(title, InstanceFixtureProgram(), i == taker ? L"take" : L"close"),
               nullptr);
   }
 
@@ -554,16 +618,23 @@ TEST_P(TriedWindowsTest, LaunchTriesUpToTheLimitInTheOrderOfTheirClaims) {
       InstanceFixtureOptions(InstanceFixtureProgram(), {L"activate", title, L"quillmor://tried"}));
   ASSERT_TRUE(second.started);
   EXPECT_EQ(second.exit_code, test_case.exit_code);
-  for (size_t i = 0; i + 1 < test_case.windows; ++i) {
-    const bool tried = i < 4;
-    running[i]->Process()->Wait();
+  for (size_t position = 0; position < order.size(); ++position) {
+    const size_t i = order[position];
+    const bool tried = position < kMaxPeersTried;
+    if (i == taker) {
+      HWND taker_window =
+          FindTopLevelWindows(WindowClassName(), title.c_str(), running[i]->Process()->ProcessId()).front();
+      ASSERT_TRUE(WindowCaughtUp(taker_window));
+      EXPECT_EQ(tried, test_case.taker_tried);
+    } else if (tried) {
+      running[i]->Process()->Wait();
+    } else {
+      ASSERT_TRUE(WindowCaughtUp(
+          FindTopLevelWindows(WindowClassName(), title.c_str(), running[i]->Process()->ProcessId()).front()));
+    }
     EXPECT_EQ(running[i]->Lines(), tried ? std::vector<std::string>{"copydata"} : std::vector<std::string>{})
-        << "window " << i;
+        << "window " << i << ", tried " << position + 1 << "th";
   }
-  RecordingFixture& last = *running.back();
-  HWND last_window = FindTopLevelWindows(WindowClassName(), title.c_str(), last.Process()->ProcessId()).front();
-  ASSERT_TRUE(WindowCaughtUp(last_window));
-  EXPECT_EQ(last.Lines(), test_case.last_took_it ? std::vector<std::string>{"copydata"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,6 +29,7 @@
 
 #include "launcher/launch_lock.h"
 #include "launcher/main_window_claim.h"
+#include "tests/launcher/real_launch.h"
 #include "tests/support/import_patch.h"
 #include "tests/support/text_files.h"
 #include "win32/owned_handles.h"
@@ -204,7 +205,7 @@ const LaunchCase kLaunchCases[] = {
     // The lock goes before the launch waits on the window; the window's process gets the
     // foreground right before the link reaches it, and a plain launch brings it forward.
     {"RunningMainWindowIsBroughtForward", FALSE, TRUE, OpenFails::kNo, true, {}, 1,
-     {"ReleaseMutex", "SetForegroundWindow"}},
+     {"ReleaseMutex", "AllowSetForegroundWindow(this process)", "SetForegroundWindow"}},
     {"RunningMainWindowTakesTheLink", FALSE, TRUE, OpenFails::kNo, true, {"quillmor://x"}, 1,
      {"ReleaseMutex", "AllowSetForegroundWindow(this process)", "DispatchToUniLinksDesktop"}},
 };
@@ -243,7 +244,7 @@ class RunningMainWindow {
           if (created != nullptr) {
             SetWindowLongPtrW(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PlainWindowProc));
             if (closes_on_link) SetWindowLongPtrW(created, GWLP_USERDATA, kClosesOnLink);
-            SettleMainWindowClaim(created);
+            ClaimAsRunningMainWindow(created);
           }
           window = created;
           ready = true;
