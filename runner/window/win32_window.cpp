@@ -5,6 +5,7 @@
 
 #include "win32/owned_handles.h"
 #include "window/closing_mark.h"
+#include "window/title_bar_theme.h"
 #include "window/window_class.h"
 
 namespace {
@@ -76,6 +77,7 @@ bool Win32Window::Open(const std::wstring& title, const WindowOrigin& origin,
     window = nullptr;
     return false;
   }
+  FollowAppsTheme(created);
   if (!show_in_taskbar && !RemoveTaskbarButton(created)) {
     return false;
   }
@@ -172,6 +174,10 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      // Sent when the user's colours change, the choice of light or dark apps among them.
+      FollowAppsTheme(hwnd);
+      return 0;
     case WM_NCDESTROY:
       RemoveClosingMark(hwnd);
       return DefWindowProcW(hwnd, message, wparam, lparam);

@@ -23,6 +23,7 @@ class Win32Window {
 
   // Creates the hidden native window at origin and size (96-DPI units, scaled by the DPI
   // of the monitor at the unscaled origin), after tearing down any window the object has.
+  // Its title bar is dark or light as the user's apps are (window/title_bar_theme.h).
   // Without show_in_taskbar the window gets no taskbar button (needs COM on the thread).
   // True when the window exists and OnOpened returned true; on false a window may remain,
   // to be destroyed by Teardown or the destructor. The object must not move while it has
@@ -57,9 +58,10 @@ class Win32Window {
 
  protected:
   // Every message after WM_NCCREATE. The base ends the message loop on WM_DESTROY when
-  // asked to, keeps the content filling the client area, follows DPI changes and focuses
-  // the content on activation; from the WM_CLOSE that reaches it, or from WM_DESTROY, the
-  // window carries the closing mark. An override passes on what it does not consume, and
+  // asked to, keeps the content filling the client area, follows DPI changes, turns its
+  // title bar light or dark again on WM_DWMCOLORIZATIONCOLORCHANGED and focuses the content
+  // on activation; from the WM_CLOSE that reaches it, or from WM_DESTROY, the window
+  // carries the closing mark. An override passes on what it does not consume, and
   // is noexcept as well: it runs inside WindowProcedure.
   virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                                 LPARAM lparam) noexcept;

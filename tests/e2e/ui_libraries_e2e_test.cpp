@@ -1,13 +1,14 @@
 // Which libraries a launch loads on which path, as a user's install meets it. A launch that
 // opens no window loads nothing of the UI, except that a link handed over loads the link
-// plugin and the embedding that it is bound to; the window path loads all of it and
-// registers every plugin. A UI library that is missing or incomplete ends the launches that
+// plugin and the embedding that it is bound to; the window path loads all of it, registers
+// every plugin, and loads the DWM library for its title bar. No path loads anything else. A UI library that is missing or incomplete ends the launches that
 // need it with one line and exit code 1, and no other launch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,24 @@ const std::vector<std::string> kUiLibraries = {
     "window_manager_plugin.dll",
     "window_size_plugin.dll",
 };
+// The DWM library, which the window loads for its title bar's theme (window/title_bar_theme.h).
+constexpr char kDwmLibrary[] = "dwmapi.dll";
+
+// What every launch has loaded under this Wine before it calls anything of the UI: the
+// executable, the core, and what the executable's load-time imports (kernel32, user32,
+// shell32, msvcrt) bring along. Another Wine may bring along others.
+const std::vector<std::string> kEveryLaunchModules = {
+    "quillmor.exe", "libquillmor.dll", "ntdll.dll",   "kernel32.dll", "kernelbase.dll",
+    "msvcrt.dll",   "ucrtbase.dll",    "user32.dll",  "gdi32.dll",    "win32u.dll",
+    "imm32.dll",    "version.dll",     "zlib1.dll",   "advapi32.dll", "sechost.dll",
+    "shell32.dll",  "shcore.dll",      "shlwapi.dll",
+};
+// What user32 brings along under this Wine once a launch deals with a window, its own or a
+// running one's: the display driver and theming.
+const std::vector<std::string> kUser32WindowModules = {"winex11.drv", "uxtheme.dll"};
+// What COM brings along.
+const std::vector<std::string> kComModules = {"combase.dll", "rpcrt4.dll"};
+
 constexpr wchar_t kLink[] = L"quillmor://connect/19";
 constexpr char kLinkDelivered[] = "engine 1 link quillmor://connect/19";
 
@@ -49,17 +68,28 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The libraries of the UI among the modules that the stand-in core listed when the launch
-// ended, in the order of kUiLibraries.
-std::vector<std::string> UiLibrariesAmong(const std::vector<std::string>& modules) {
-  std::vector<std::string> loaded;
-  for (const std::string& library : kUiLibraries) {
-    if (std::any_of(modules.begin(), modules.end(),
-                    [&](const std::string& module) { return Lower(module) == library; })) {
-      loaded.push_back(library);
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> lists) {
+  std::vector<std::string> joined;
+  for (const std::vector<std::string>& list : lists) joined.insert(joined.end(), list.begin(), list.end());
+  return joined;
+}
+
+// The modules that the stand-in core listed when the launch ended, beyond those that every
+// launch has: in lower case, sorted.
+std::vector<std::string> ModulesBeyondEveryLaunch(const std::vector<std::string>& modules) {
+  std::vector<std::string> beyond;
+  for (const std::string& module : modules) {
+    const std::string name = Lower(module);
+    if (std::find(kEveryLaunchModules.begin(), kEveryLaunchModules.end(), name) == kEveryLaunchModules.end()) {
+      beyond.push_back(name);
     }
   }
-  return loaded;
+  return Sorted(beyond);
 }
 
 // Takes a library of the install away while its files may be in use, as an update or a
@@ -153,18 +183,19 @@ struct PathCase {
   const char* name;
   Launch launch;
   DWORD expected_exit_code;
-  std::vector<std::string> expected_ui_libraries;
+  std::vector<std::string> expected_modules;  // beyond kEveryLaunchModules
 };
 
 const PathCase kWindowlessPaths[] = {
     {"CoreTakesTheLaunch", {false, {}, true, nullptr}, 0, {}},
-    {"NoArgumentsHandOff", {true, {}, false, nullptr}, 1, {}},
-    {"LinkHandOff", {true, {kLink}, false, nullptr}, 1, {"flutter_windows.dll", "uni_links_desktop_plugin.dll"}},
+    {"NoArgumentsHandOff", {true, {}, false, nullptr}, 1, kUser32WindowModules},
+    {"LinkHandOff", {true, {kLink}, false, nullptr}, 1,
+     Joined({{"flutter_windows.dll", "uni_links_desktop_plugin.dll"}, kUser32WindowModules})},
 };
 
 class WindowlessPathTest : public testing::TestWithParam<PathCase> {};
 
-TEST_P(WindowlessPathTest, LoadsNothingOfTheUiButWhatItCalls) {
+TEST_P(WindowlessPathTest, LoadsNothingButWhatItCalls) {
   const PathCase& test_case = GetParam();
 
   Outcome outcome = RunLaunch(test_case.launch);
@@ -174,13 +205,13 @@ TEST_P(WindowlessPathTest, LoadsNothingOfTheUiButWhatItCalls) {
   EXPECT_EQ(outcome.result.exit_code, test_case.expected_exit_code);
   EXPECT_EQ(outcome.result.standard_output, "");
   ASSERT_FALSE(outcome.modules.empty()) << "the stand-in core listed no modules";
-  EXPECT_EQ(UiLibrariesAmong(outcome.modules), test_case.expected_ui_libraries);
+  EXPECT_EQ(ModulesBeyondEveryLaunch(outcome.modules), Sorted(test_case.expected_modules));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowlessPathTest, testing::ValuesIn(kWindowlessPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowPathTest, LoadsEveryUiLibraryAndRegistersThePluginsInTheirOrder) {
+TEST(WindowPathTest, LoadsEveryUiLibraryAndTheDwmLibraryAndRegistersThePluginsInTheirOrder) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
   ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\nclose\n"));
@@ -193,7 +224,8 @@ TEST(WindowPathTest, LoadsEveryUiLibraryAndRegistersThePluginsInTheirOrder) {
   ASSERT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(UiLibrariesAmong(ReadFileLines(app.elsewhere.PathOf(L"modules.txt"))), kUiLibraries);
+  EXPECT_EQ(ModulesBeyondEveryLaunch(ReadFileLines(app.elsewhere.PathOf(L"modules.txt"))),
+            Sorted(Joined({kUiLibraries, kComModules, kUser32WindowModules, {kDwmLibrary}})));
   EXPECT_EQ(LinesStartingWith(app.report, 1, "plugin "), PluginLines(kMainWindowPlugins));
 }
 
