@@ -49,8 +49,9 @@ const std::vector<std::string> kEveryLaunchModules = {
     "imm32.dll",    "version.dll",     "zlib1.dll",   "advapi32.dll", "sechost.dll",
     "shell32.dll",  "shcore.dll",      "shlwapi.dll",
 };
-// What user32 brings along under this Wine once a launch deals with a window, its own or a
-// running one's: the display driver and theming.
+// What user32 brings along under this Wine once a launch has a window of its own (or looks
+// past the first window it finds): the display driver and theming. A hand-off to the one
+// running main window needs neither.
 const std::vector<std::string> kUser32WindowModules = {"winex11.drv", "uxtheme.dll"};
 // What COM brings along.
 const std::vector<std::string> kComModules = {"combase.dll", "rpcrt4.dll"};
@@ -188,9 +189,8 @@ struct PathCase {
 
 const PathCase kWindowlessPaths[] = {
     {"CoreTakesTheLaunch", {false, {}, true, nullptr}, 0, {}},
-    {"NoArgumentsHandOff", {true, {}, false, nullptr}, 1, kUser32WindowModules},
-    {"LinkHandOff", {true, {kLink}, false, nullptr}, 1,
-     Joined({{"flutter_windows.dll", "uni_links_desktop_plugin.dll"}, kUser32WindowModules})},
+    {"NoArgumentsHandOff", {true, {}, false, nullptr}, 1, {}},
+    {"LinkHandOff", {true, {kLink}, false, nullptr}, 1, {"flutter_windows.dll", "uni_links_desktop_plugin.dll"}},
 };
 
 class WindowlessPathTest : public testing::TestWithParam<PathCase> {};
