@@ -9,6 +9,7 @@
 #include "launcher/launch_lock.h"
 #include "launcher/single_instance.h"
 #include "win32/owned_handles.h"
+#include "window/bring_forward_request.h"
 #include "window/closing_mark.h"
 #include "window/window_class.h"
 
@@ -146,8 +147,9 @@ LaunchSystem Win32LaunchSystem(const std::wstring& application_name) {
   };
   system.allow_foreground = [](DWORD process) { AllowSetForegroundWindow(process); };
   system.bring_forward = [](HWND window) {
+    // The window restores itself: a launch may not restore an elevated window, and
     // ShowWindow would wait for the window's thread, however long it is hung.
-    ShowWindowAsync(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    RequestBringForward(window);
     SetForegroundWindow(window);
   };
   system.start_dispatch = [resources](HWND window) {

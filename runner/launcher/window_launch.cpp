@@ -12,6 +12,7 @@
 #include "launcher/debug_console.h"
 #include "launcher/launch_coordination.h"
 #include "launcher/launch_system.h"
+#include "launcher/lower_integrity_senders.h"
 #include "launcher/single_instance.h"
 #include "launcher/ui_libraries.h"
 #include "window/window_placement.h"
@@ -94,6 +95,7 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   FlutterWindow window(
       bundle,
       [&](HWND own_window) {
+        AllowHandOverFromLowerIntegrity(own_window);
         OwnWindowOpened(launch, own_window);
         RunLaunch(launch, system);
         return launch.step == LaunchStep::kStartUi;

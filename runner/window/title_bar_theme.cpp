@@ -1,6 +1,7 @@
 #include "window/title_bar_theme.h"
 
 #include "win32/owned_handles.h"
+#include "win32/system_library.h"
 
 namespace {
 
@@ -11,15 +12,6 @@ using RegGetValueFunction = LSTATUS(WINAPI*)(HKEY key, const wchar_t* subkey, co
                                              DWORD flags, DWORD* type, void* data, DWORD* size);
 using DwmSetWindowAttributeFunction = HRESULT(WINAPI*)(HWND window, DWORD attribute,
                                                        const void* data, DWORD size);
-
-HMODULE LoadSystemLibrary(const wchar_t* file_name) {
-  return LoadLibraryExW(file_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-template <typename Function>
-Function FunctionIn(HMODULE library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
 
 }  // namespace
 

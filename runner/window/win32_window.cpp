@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "win32/owned_handles.h"
+#include "window/bring_forward_request.h"
 #include "window/closing_mark.h"
 #include "window/title_bar_theme.h"
 #include "window/window_class.h"
@@ -174,6 +175,9 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case kBringForwardRequest:
+      BringForwardOnRequest(hwnd);
+      return 0;
     case WM_DWMCOLORIZATIONCOLORCHANGED:
       // Sent when the user's colours change, the choice of light or dark apps among them.
       FollowAppsTheme(hwnd);

@@ -59,7 +59,8 @@ class Win32Window {
  protected:
   // Every message after WM_NCCREATE. The base ends the message loop on WM_DESTROY when
   // asked to, keeps the content filling the client area, follows DPI changes, turns its
-  // title bar light or dark again on WM_DWMCOLORIZATIONCOLORCHANGED and focuses the content
+  // title bar light or dark again on WM_DWMCOLORIZATIONCOLORCHANGED, comes forward on a
+  // launch's kBringForwardRequest (window/bring_forward_request.h) and focuses the content
   // on activation; from the WM_CLOSE that reaches it, or from WM_DESTROY, the window
   // carries the closing mark. An override passes on what it does not consume, and
   // is noexcept as well: it runs inside WindowProcedure.

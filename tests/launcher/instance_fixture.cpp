@@ -2,7 +2,8 @@
 //
 //   window <title> <record> [<how>]
 //                                a hidden top-level window of the application's window class
-//                                titled <title>; appends "shown" to <record> when it is shown
+//                                titled <title>, which comes forward as a main window does on
+//                                a launch's request; appends "shown" to <record> when it is shown
 //                                and "copydata" when it receives WM_COPYDATA; ends on WM_CLOSE
 //                                or after kWindowLifetime. It claims to be the main window
 //                                at once, settled and taking links, as a running one does. <how> it meets
@@ -48,6 +49,7 @@
 #include "tests/launcher/real_launch.h"
 #include "tests/support/console_screen.h"
 #include "win32/owned_handles.h"
+#include "window/bring_forward_request.h"
 #include "window/closing_mark.h"
 #include "window/window_class.h"
 
@@ -105,6 +107,10 @@ LRESULT CALLBACK RecordingWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPA
         Sleep(INFINITE);
       }
       return TRUE;
+    case kBringForwardRequest:
+      // As the application's main window does.
+      BringForwardOnRequest(hwnd);
+      return 0;
     case WM_TIMER:
       if (wparam == kLifetimeTimer) DestroyWindow(hwnd);
       return 0;

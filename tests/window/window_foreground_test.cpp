@@ -12,6 +12,7 @@
 
 #include "tests/window/recording_window.h"
 #include "win32/owned_handles.h"
+#include "window/bring_forward_request.h"
 
 namespace {
 
@@ -176,5 +177,56 @@ TEST_F(ContentTest, ActivationEitherWayFocusesTheContent) {
     EXPECT_EQ(content, GetFocus());
   }
 }
+
+// How the user left a main window before a launch asked it to come forward.
+enum class LeftAs { kHidden, kNormal, kMaximised, kMinimised, kMinimisedFromMaximised };
+
+struct BringForwardCase {
+  const char* name;
+  LeftAs left;
+  bool maximised_after;
+  bool activated;  // it was not the active window before
+};
+
+void PrintTo(const BringForwardCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class BringForwardRequestTest : public testing::TestWithParam<BringForwardCase> {};
+
+// The window acts on the request itself, in its own process: no launch needs a right to
+// restore it, which a launch at a lower integrity than an elevated window lacks.
+TEST_P(BringForwardRequestTest, WindowComesForwardAsItWas) {
+  RecordingWindow window;
+  ASSERT_TRUE(window.Open(TestWindowTitle(), kTestOrigin, kTestSize, true));
+  const HWND hwnd = window.Handle();
+  const LeftAs left = GetParam().left;
+  if (left != LeftAs::kHidden) ShowWindow(hwnd, SW_SHOWNORMAL);
+  if (left == LeftAs::kMaximised || left == LeftAs::kMinimisedFromMaximised) ShowWindow(hwnd, SW_MAXIMIZE);
+  if (left == LeftAs::kMinimised || left == LeftAs::kMinimisedFromMaximised) ShowWindow(hwnd, SW_MINIMIZE);
+  RECT before{};
+  GetWindowRect(hwnd, &before);
+  window.calls.clear();
+
+  RequestBringForward(hwnd);
+
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_EQ(IsZoomed(hwnd) != FALSE, GetParam().maximised_after);
+  EXPECT_EQ(WasActivated(window), GetParam().activated);
+  if (left == LeftAs::kNormal) {
+    RECT after{};
+    GetWindowRect(hwnd, &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "a normal window stays where it is";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, BringForwardRequestTest,
+    testing::Values(BringForwardCase{"HiddenIsShown", LeftAs::kHidden, false, true},
+                    BringForwardCase{"NormalStaysAsItIs", LeftAs::kNormal, false, false},
+                    BringForwardCase{"MaximisedStaysMaximised", LeftAs::kMaximised, true, false},
+                    BringForwardCase{"MinimisedIsRestored", LeftAs::kMinimised, false, true},
+                    BringForwardCase{"MinimisedFromMaximisedIsMaximisedAgain",
+                                     LeftAs::kMinimisedFromMaximised, true, true}),
+    [](const testing::TestParamInfo<BringForwardCase>& info) { return info.param.name; });
 
 }  // namespace
