@@ -205,10 +205,13 @@ bool StartDispatch(CoordinatedLaunch& launch, const LaunchSystem& system) {
   return true;
 }
 
-bool AwaitDispatch(CoordinatedLaunch& launch, const LaunchSystem& system) {
-  switch (system.await_dispatch(launch.deadline)) {
+// Goes on to `next` once a wait of the hand-over is done; one that timed out fails it. False
+// while it is pending.
+bool AfterHandOverWait(CoordinatedLaunch& launch, const LaunchSystem& system, WaitOutcome outcome,
+                       LaunchStep next) {
+  switch (outcome) {
     case WaitOutcome::kDone:
-      launch.step = LaunchStep::kConfirmHandOver;
+      launch.step = next;
       return true;
     case WaitOutcome::kTimedOut:
       HandOverFailed(launch, system);
@@ -219,6 +222,11 @@ bool AwaitDispatch(CoordinatedLaunch& launch, const LaunchSystem& system) {
   return false;
 }
 
+bool AwaitDispatch(CoordinatedLaunch& launch, const LaunchSystem& system) {
+  return AfterHandOverWait(launch, system, system.await_dispatch(launch.deadline),
+                           LaunchStep::kConfirmHandOver);
+}
+
 bool ConfirmHandOver(CoordinatedLaunch& launch, const LaunchSystem& system) {
   // The plugin reports nothing: a window that took the launch is still there, not closing,
   // and answering.
@@ -226,17 +234,8 @@ bool ConfirmHandOver(CoordinatedLaunch& launch, const LaunchSystem& system) {
     HandOverFailed(launch, system);
     return true;
   }
-  switch (system.probe(launch.peer, launch.deadline)) {
-    case WaitOutcome::kDone:
-      launch.step = LaunchStep::kHandedOver;
-      return true;
-    case WaitOutcome::kTimedOut:
-      HandOverFailed(launch, system);
-      return true;
-    case WaitOutcome::kPending:
-      break;
-  }
-  return false;
+  return AfterHandOverWait(launch, system, system.probe(launch.peer, launch.deadline),
+                           LaunchStep::kHandedOver);
 }
 
 void WriteOwnClaim(CoordinatedLaunch& launch, const LaunchSystem& system, ClaimState state) {
