@@ -89,6 +89,15 @@ const InterleavingCase kInterleavingCases[] = {
        scenario.hung_past_the_bounds = true;
        return scenario;
      }()},
+    // The main window's UI never renders its first frame: a link is never handed to it.
+    {"LaunchesToAMainWindowWhoseUiNeverRenders",
+     [] {
+       ScenarioWindow silent = Running(5);
+       silent.takes_links = false;
+       Scenario scenario = WithRunning(silent, {Link("a", 0, 10), Plain(0, 20)});
+       scenario.hung_past_the_bounds = true;
+       return scenario;
+     }()},
     {"LaunchesWhileTheUserClosesTheMainWindow",
      [] {
        ScenarioWindow closing = Running(5);

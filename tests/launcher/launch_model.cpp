@@ -703,7 +703,8 @@ Exploration ExploreEveryInterleaving(const Scenario& scenario, size_t max_states
     window.handle = reinterpret_cast<HWND>(model.next_handle++);
     window.process = static_cast<int>(model.processes.size() - 1);
     window.running = static_cast<int>(r);
-    window.claim = ClaimValue(ClaimState::kTakingLinks, model.claim_clock++);
+    window.claim = ClaimValue(planned.takes_links ? ClaimState::kTakingLinks : ClaimState::kSettled,
+                              model.claim_clock++);
     model.windows.push_back(window);
     model.z_order.insert(model.z_order.begin(), window.handle);
   }

@@ -38,6 +38,7 @@ struct ScenarioWindow {
   uint64_t hung_until = 0;            // answers nothing until then
   uint64_t hangs_in_dispatch_for = 0; // once handed a link, answers nothing for this long
   bool may_start_closing = false;     // its user closes it at some moment
+  bool takes_links = true;            // its UI has rendered its first frame (never, if not)
 };
 
 struct Scenario {
@@ -45,8 +46,9 @@ struct Scenario {
   std::vector<ScenarioLaunch> launches;
   // Another process holds these generations of the launch lock for ever.
   std::vector<int> squatted_generations;
-  // A window stays hung past every bound: a second main window, and a link that comes twice
-  // (the hung window took it and recovers much later), are what the user may get then.
+  // A window stays hung past every bound, or its UI never renders: a second main window, and
+  // a link that comes twice (the hung window took it and recovers much later), are what the
+  // user may get then.
   bool hung_past_the_bounds = false;
 };
 
