@@ -3,7 +3,9 @@
 # persistent wineserver, one Xvfb display). Source it; nothing runs on load.
 
 TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/mingw}
+# The configure, build and test preset (mingw or clang), and its build folder.
+TESTBED_PRESET=${TESTBED_PRESET:-mingw}
+TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/$TESTBED_PRESET}
 TESTBED_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
                   fonts-wine xvfb xauth cmake ninja-build googletest x11-apps imagemagick
                   clang lld)
@@ -30,7 +32,7 @@ testbed_install() {
 }
 
 testbed_build() {
-  cmake --preset mingw >/dev/null && cmake --build --preset mingw "$@"
+  cmake --preset "$TESTBED_PRESET" >/dev/null && cmake --build --preset "$TESTBED_PRESET" "$@"
 }
 
 # Starts Xvfb and the wineserver and exports what Wine programs need.
