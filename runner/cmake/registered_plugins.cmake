@@ -8,12 +8,21 @@
 #
 # <class> is the registrar's key and names the registration function,
 # <class>RegisterWithRegistrar, which <header> (<package>/...h) declares; the package's target is
-# <package>_plugin. A plugin of the app's own takes its class and header from the tool's
-# registrant beside its plugin list, generated_plugin_registrant.cc, the one record of them that
-# the tool writes; a plugin that the registrant does not name stops the configure. The build
+# <package>_plugin. A plugin of the app's own takes its key, registration function and header
+# from the tool's registrant beside its plugin list, generated_plugin_registrant.cc, the one
+# record of them that the tool writes; a plugin that the registrant does not register stops the
+# configure. The build
 # writes registered_plugins.h for flutter_host/plugin_registration.cpp (the headers and the
 # table, in the order of registration), links every plugin into the runner library and binds
 # the embedding and every plugin on first use (delay_load.cmake), the plugins in that order.
+
+# Appends a plugin to the caller's lists packages, keys, functions and headers.
+macro(runner_append_plugin package key function header)
+  list(APPEND packages "${package}")
+  list(APPEND keys "${key}")
+  list(APPEND functions "${function}")
+  list(APPEND headers "${header}")
+endmacro()
 
 # The key, registration function and header of each plugin that the Flutter tool's registrant
 # registers: it includes <package>/<file>.h for each, then calls
@@ -42,10 +51,7 @@ function(runner_read_tool_registrant file out)
       string(REGEX REPLACE "/.*$" "" package "${header}")
       string(REGEX REPLACE "^.*GetRegistrarForPlugin\\(\"([^\"]*)\"\\)$" "\\1" key "${call}")
       string(REGEX REPLACE "\\(.*$" "" function "${call}")
-      list(APPEND packages "${package}")
-      list(APPEND keys "${key}")
-      list(APPEND functions "${function}")
-      list(APPEND headers "${header}")
+      runner_append_plugin("${package}" "${key}" "${function}" "${header}")
     endforeach()
   endif()
   set(${out}_PACKAGES ${packages} PARENT_SCOPE)
@@ -81,10 +87,7 @@ function(runner_bind_plugins executable runner_library folder runner_plugins)
       message(FATAL_ERROR "${executable} calls the plugin package ${package}, which this build does "
         "not define: add ${package} to the app's pubspec.yaml.")
     endif()
-    list(APPEND packages "${package}")
-    list(APPEND keys "${class}")
-    list(APPEND functions "${class}RegisterWithRegistrar")
-    list(APPEND headers "${header}")
+    runner_append_plugin("${package}" "${class}" "${class}RegisterWithRegistrar" "${header}")
   endwhile()
 
   set(app_packages)
@@ -115,10 +118,7 @@ function(runner_bind_plugins executable runner_library folder runner_plugins)
       list(GET tool_KEYS ${index} key)
       list(GET tool_FUNCTIONS ${index} function)
       list(GET tool_HEADERS ${index} header)
-      list(APPEND packages "${package}")
-      list(APPEND keys "${key}")
-      list(APPEND functions "${function}")
-      list(APPEND headers "${header}")
+      runner_append_plugin("${package}" "${key}" "${function}" "${header}")
     endforeach()
   endif()
 
@@ -150,7 +150,7 @@ inline const RegisteredPlugin kRegisteredPlugins[] = {
 ${entries}};
 
 #endif  // REGISTERED_PLUGINS_H_
-")
+" @ONLY)
   target_link_libraries(${runner_library} PUBLIC ${plugin_targets})
 
   get_filename_component(flutter_library_name "${FLUTTER_LIBRARY}" NAME)
