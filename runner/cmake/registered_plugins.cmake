@@ -4,7 +4,8 @@
 # is done once the including directory is done:
 #
 #   runner_register_plugins(<executable> <runner library>
-#                           PLUGINS <package> <class> <header> [<package> <class> <header> ...])
+#                           PLUGINS <package> <class> <header> [<package> <class> <header> ...]
+#                           SYSTEM_LIBRARIES <name> ...)
 #
 # <class> is the registrar's key and names the registration function,
 # <class>RegisterWithRegistrar, which <header> (<package>/...h) declares; the package's target is
@@ -14,7 +15,8 @@
 # configure. The build
 # writes registered_plugins.h for flutter_host/plugin_registration.cpp (the headers and the
 # table, in the order of registration), links every plugin into the runner library and binds
-# the embedding and every plugin on first use (delay_load.cmake), the plugins in that order.
+# the embedding and every plugin on first use (delay_load.cmake), the plugins in that order, with
+# the system libraries that only the window path calls.
 
 # Appends a plugin to the caller's lists packages, keys, functions and headers.
 macro(runner_append_plugin package key function header)
@@ -61,7 +63,7 @@ function(runner_read_tool_registrant file out)
 endfunction()
 
 function(runner_register_plugins executable runner_library)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "PLUGINS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "PLUGINS;SYSTEM_LIBRARIES")
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/registered_plugins")
   target_include_directories(${runner_library} PRIVATE "${folder}")
   get_directory_property(including_directory PARENT_DIRECTORY)
@@ -70,12 +72,13 @@ function(runner_register_plugins executable runner_library)
   endif()
   # The call's arguments are read when it runs, in the including directory: they go in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${including_directory}]] CALL
-    runner_bind_plugins [[${executable}]] [[${runner_library}]] [[${folder}]] [[${ARG_PLUGINS}]])")
+    runner_bind_plugins [[${executable}]] [[${runner_library}]] [[${folder}]] [[${ARG_PLUGINS}]]
+    [[${ARG_SYSTEM_LIBRARIES}]])")
 endfunction()
 
 # Runs at the end of the including directory, where FLUTTER_PLUGIN_LIST and FLUTTER_MANAGED_DIR
 # are.
-function(runner_bind_plugins executable runner_library folder runner_plugins)
+function(runner_bind_plugins executable runner_library folder runner_plugins system_libraries)
   set(packages)
   set(keys)
   set(functions)
@@ -157,5 +160,5 @@ ${entries}};
   runner_delay_load(${executable} ${runner_library}
     LIBRARIES "${flutter_library_name}" "${FLUTTER_LIBRARY}.lib" ${ui_libraries}
     MADE_BY flutter_assemble ${plugin_targets}
-    SYSTEM_LIBRARIES ole32)
+    SYSTEM_LIBRARIES ${system_libraries})
 endfunction()
