@@ -3,9 +3,11 @@
 # persistent wineserver, one Xvfb display). Source it; nothing runs on load.
 
 TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/mingw}
+# The configure, build and test preset (mingw or clang), and its build folder.
+TESTBED_PRESET=${TESTBED_PRESET:-mingw}
+TESTBED_BUILD=${TESTBED_BUILD:-$TESTBED_ROOT/build/$TESTBED_PRESET}
 TESTBED_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-                  xvfb xauth cmake ninja-build googletest x11-apps imagemagick
+                  fonts-wine xvfb xauth cmake ninja-build googletest x11-apps imagemagick
                   clang lld)
 
 # Runs a Wine command with the address-space layout fixed. This Wine has no preloader to
@@ -30,7 +32,7 @@ testbed_install() {
 }
 
 testbed_build() {
-  cmake --preset mingw >/dev/null && cmake --build --preset mingw "$@"
+  cmake --preset "$TESTBED_PRESET" >/dev/null && cmake --build --preset "$TESTBED_PRESET" "$@"
 }
 
 # Starts Xvfb and the wineserver and exports what Wine programs need.
@@ -62,6 +64,7 @@ testbed_up() {
     testbed_make_prefix || { testbed_down; return 1; }
     touch "$WINEPREFIX/.testbed-ready"
   fi
+  testbed_link_wine_fonts
   # The first program that needs a desktop starts Wine's desktop process, which inherits
   # and keeps that program's standard handles: a captured output pipe would never close.
   # It also ends once no program uses the desktop, so a keeper holds it open all along.
@@ -90,6 +93,18 @@ testbed_make_prefix() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
   return 1
+}
+
+# Wine draws the caption buttons with the glyphs of its Marlett font, and its dialogs in Tahoma:
+# its own fonts (Debian's fonts-wine, in /usr/share/wine/fonts). This Wine looks for them in a
+# folder that does not resolve, and so draws "0 1 r" in the title bar; the prefix's Fonts folder,
+# where it looks first, gets a link to each. Run with WINEPREFIX set; links already there stay.
+testbed_link_wine_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  mkdir -p "$fonts"
+  for font in /usr/share/wine/fonts/*; do
+    [ -e "$fonts/${font##*/}" ] || [ -L "$fonts/${font##*/}" ] || ln -s "$font" "$fonts/"
+  done
 }
 
 # True when this prefix's desktop process runs.

@@ -7,8 +7,8 @@
 #     kind (-l), of every function that the DLL exports
 #   cmake -DMODE=header -DLIBRARIES=<file> (-DNM=<nm> | -DDUMPBIN=<link.exe>)
 #         -DOUTPUT=<header> -P import_library_exports.cmake
-#     the header of the functions that each library exports, for launcher/ui_libraries.cpp;
-#     the file holds one "<name.dll>|<import library>" per line
+#     the header of the functions that each library exports, for launcher/ui_libraries.cpp,
+#     in the file's order; the file holds one "<name.dll>|<import library>" per line
 #
 # Only functions count: a DLL's data cannot be bound on first use.
 cmake_minimum_required(VERSION 3.19)
@@ -78,7 +78,8 @@ elseif(MODE STREQUAL "header")
     math(EXPR index "${index} + 1")
   endforeach()
   set(header "// Written by the build (runner/cmake/import_library_exports.cmake) from the import
-// libraries of the libraries that the executable loads on first use: the functions each exports.
+// libraries of the libraries that the executable loads on first use, in the order in which the
+// window path loads them: the functions each exports.
 #ifndef UI_LIBRARY_EXPORTS_H_
 #define UI_LIBRARY_EXPORTS_H_
 

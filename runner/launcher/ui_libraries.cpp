@@ -13,15 +13,6 @@ namespace {
 constexpr wchar_t kComLibrary[] = L"ole32.dll";
 constexpr wchar_t kEmbeddingLibrary[] = L"flutter_windows.dll";
 constexpr wchar_t kLinkPluginLibrary[] = L"uni_links_desktop_plugin.dll";
-// In the order in which they are registered.
-constexpr const wchar_t* kPluginLibraries[] = {
-    L"desktop_drop_plugin.dll",      L"desktop_multi_window_plugin.dll",
-    L"file_selector_windows_plugin.dll", L"corbelin_plugin.dll",
-    L"darnstep_plugin.dll",          L"screen_retriever_plugin.dll",
-    L"velmora_plugin.dll",           kLinkPluginLibrary,
-    L"url_launcher_windows_plugin.dll", L"window_manager_plugin.dll",
-    L"window_size_plugin.dll",
-};
 
 // The exit codes of the thread that loads the window path's libraries.
 constexpr DWORD kLoaded = 0;
@@ -71,9 +62,10 @@ bool LoadLinkLibraries() {
 }
 
 bool LoadWindowLibraries() {
-  if (!LoadUiLibrary(kComLibrary) || !LoadUiLibrary(kEmbeddingLibrary)) return false;
-  for (const wchar_t* plugin : kPluginLibraries) {
-    if (!LoadUiLibrary(plugin)) return false;
+  if (!LoadUiLibrary(kComLibrary)) return false;
+  // The embedding first, then the plugins in the order in which they are registered.
+  for (const UiLibraryExports& library : kUiLibraryExports) {
+    if (!LoadUiLibrary(library.file_name)) return false;
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // The libraries that only a window, or a link handed to a running main window, calls: COM,
-// the Flutter embedding and the eleven plugins. The executable is not bound to them when it
+// the Flutter embedding and the plugins. The executable is not bound to them when it
 // starts, so that a launch which opens no window loads none of them; a launch loads them
 // here when its path first needs them, and its calls by name then reach them.
 #ifndef LAUNCHER_UI_LIBRARIES_H_
@@ -12,7 +12,8 @@
 // Returns as LoadWindowLibraries does.
 bool LoadLinkLibraries();
 
-// Loads what the window path needs: COM, the embedding and the eleven plugins.
+// Loads what the window path needs: COM, the embedding and every plugin that the main window
+// registers, in that order (the build lists them in ui_library_exports.h).
 // Each library comes from the executable's folder or the system folder, never from the
 // working directory or PATH, and must export every function that the executable may call in
 // it. True when all of them are loaded. False at the first that is missing, does not load or

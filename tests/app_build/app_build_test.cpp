@@ -1,7 +1,7 @@
 // A Flutter app built around the checkout's runner/ as an app's team builds it (the AppBuild
 // case composes, builds and installs it): its bundle is laid out as Flutter lays one out, starts
-// on Windows, and runs: first frame, the eleven plugins in their order, a link handed over by a
-// second launch, exit code 0 once the window is closed.
+// on Windows, and runs: first frame, the eleven plugins in their order and then the app's own, a
+// link handed over by a second launch, exit code 0 once the window is closed.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -32,12 +32,20 @@ std::wstring AppBundleFolder() { return WindowsPathFromLinux(QUILLMOR_APP_BUNDLE
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The eleven, then the plugin package of the app's own (app_only/), which its name would sort
+// first among them.
+std::vector<Plugin> AppPlugins() {
+  std::vector<Plugin> plugins = kMainWindowPlugins;
+  plugins.push_back({"AppOnlyPlugin", "app_only_plugin"});
+  return plugins;
+}
+
 TEST(AppBuildTest, TheInstalledBundleIsLaidOutAsFlutterLaysItOutAndStartsOnWindows) {
   const wchar_t* const files[] = {
       L"quillmor.exe", L"flutter_windows.dll", L"data\\icudtl.dat", L"data\\app.so",
       L"data\\flutter_assets\\AssetManifest.json", L"data\\flutter_assets\\assets\\icon.ico"};
   for (const wchar_t* file : files) EXPECT_TRUE(Exists(AppBundleFolder() + L"\\" + file)) << WideToUtf8Text(file);
-  for (const Plugin& plugin : kMainWindowPlugins) {
+  for (const Plugin& plugin : AppPlugins()) {
     const std::string library = plugin.library + ".dll";
     EXPECT_TRUE(Exists(AppBundleFolder() + L"\\" + Utf8ToWide(library))) << library;
   }
@@ -51,7 +59,7 @@ TEST(AppBuildTest, TheInstalledBundleIsLaidOutAsFlutterLaysItOutAndStartsOnWindo
   EXPECT_EQ(LoadTimeLibrariesOf(bundle["quillmor.exe"]), kExecutableLoadTimeLibraries);
 }
 
-TEST(AppBuildTest, ALaunchRendersRegistersThePluginsTakesALinkAndExitsWith0) {
+TEST(AppBuildTest, ALaunchRendersRegistersEveryPluginOfTheAppTakesALinkAndExitsWith0) {
   // The core library is no part of an app's build; an install has it beside the executable.
   TempBundle install(AppBundleFolder());
   TempFolder elsewhere;
@@ -69,7 +77,7 @@ TEST(AppBuildTest, ALaunchRendersRegistersThePluginsTakesALinkAndExitsWith0) {
   ChildProcess first(options);
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(report.WaitFor("engine 1 first-frame", kLaunchTimeout));
-  EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(kMainWindowPlugins)));
+  EXPECT_THAT(LinesStartingWith(report, 1, "plugin "), ElementsAreArray(PluginLines(AppPlugins())));
 
   ProcessOptions link_options = options;
   link_options.arguments = {L"quillmor://app-build/7"};
