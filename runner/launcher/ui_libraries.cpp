@@ -23,10 +23,6 @@ constexpr const wchar_t* kPluginLibraries[] = {
     L"window_size_plugin.dll",
 };
 
-// The exit codes of the thread that loads the window path's libraries.
-constexpr DWORD kLoaded = 0;
-constexpr DWORD kNotLoaded = 1;
-
 void WriteLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputs("\n", stdout);
@@ -60,10 +56,6 @@ bool LoadUiLibrary(const wchar_t* file_name) {
   return true;
 }
 
-DWORD WINAPI LoadWindowLibrariesOnThread(void*) {
-  return LoadWindowLibraries() ? kLoaded : kNotLoaded;
-}
-
 }  // namespace
 
 bool LoadLinkLibraries() {
@@ -79,15 +71,7 @@ bool LoadWindowLibraries() {
 }
 
 WindowLibraryLoading StartLoadingWindowLibraries() {
-  WindowLibraryLoading loading;
-  loading.thread.Reset(CreateThread(nullptr, 0, &LoadWindowLibrariesOnThread, nullptr, 0, nullptr));
-  if (!loading.thread) loading.loaded = LoadWindowLibraries();
-  return loading;
+  return WindowLibraryLoading{LoadWindowLibraries()};
 }
 
-bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading) {
-  if (!loading.thread) return loading.loaded;
-  DWORD result = kNotLoaded;
-  return WaitForSingleObject(loading.thread.Get(), INFINITE) == WAIT_OBJECT_0 &&
-         GetExitCodeThread(loading.thread.Get(), &result) && result == kLoaded;
-}
+bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading) { return loading.loaded; }
