@@ -12,6 +12,7 @@
 
 #include "benchmark/child_process.h"
 #include "benchmark/floor_window.h"
+#include "benchmark/handoff_calls.h"
 #include "benchmark/linux_process.h"
 #include "benchmark/message_hook.h"
 #include "benchmark/product_names.h"
@@ -47,7 +48,9 @@ constexpr int kWindowMaximumRounds = 400;
 constexpr double kCoreBudgetMs = 100000;
 constexpr double kHandOffBudgetMs = 200000;
 constexpr double kWindowBudgetMs = 170000;
-
+// The ladder has no target: its first look ends it.
+constexpr int kLadderMaximumRounds = kMinimumRounds;
+constexpr double kLadderBudgetMs = 300000;
 // The window case takes the peak working set in this many rounds only.
 constexpr int kMemoryRounds = kMinimumRounds;
 // Spread over the looks at the evidence, so that stopping at the first decided look keeps
@@ -64,6 +67,7 @@ struct Options {
   std::wstring floor_lean;
   std::wstring floor_window;
   std::wstring floor_handover;
+  std::wstring probe_calls;
   std::wstring hook;
   std::wstring work;
   int runs = 0;      // 0: as many rounds as the verdicts need
@@ -72,7 +76,7 @@ struct Options {
   int idle_ms = 3000;
   bool self_check = false;
   bool strict = false;  // exit 1 as well when a figure misses its target or stays undecided
-  std::wstring cases = L"core,handoff,window,idle";
+  std::wstring cases = L"core,handoff,window,idle";  // and "ladder", on request
 };
 
 struct WindowProgram {
@@ -405,18 +409,25 @@ struct HandOffRun {
   std::vector<std::wstring> arguments;
   const wchar_t* link_prefix = nullptr;  // null: no link
   DWORD expected_exit = 0;
+  bool exit_code_is_result = false;  // a probe: its exit code is kept, never noted
 };
 
 struct HandOffTimes {
   double exit_ms = 0;
   double link_ms = 0;  // a link's runs only: until the running UI reported it
+  DWORD exit_code = 0;
 };
 
 bool TimeHandOffRun(const HandOffRun& run, int round, ReportTail* running_report, HandOffTimes* times) {
   if (run.link_prefix != nullptr) {
+    times->exit_code = run.expected_exit;
     return TimeLinkHandOff(run.program, run.link_prefix + std::to_wstring(round), run.expected_exit,
                            running_report, &times->exit_ms, &times->link_ms);
   }
+  if (run.exit_code_is_result) {
+    return RunToExit(run.program, run.arguments, &times->exit_ms, &times->exit_code);
+  }
+  times->exit_code = run.expected_exit;
   return TimeToExit(run.program, run.arguments, run.expected_exit, &times->exit_ms);
 }
 
@@ -429,10 +440,11 @@ struct HandOffPairing {
 
 // Runs `runs` in rounds, taking turns, while a first instance of the product runs with its
 // window up, and adds each round's figures to `case_rows` as `pairings` say (one pairing per
-// row).
+// row). `exit_codes`, when given, gets every run's exit codes, by run.
 void RunBesideMainWindow(const Options& options, const char* name, const RoundPlan& plan,
                          const std::vector<HandOffRun>& runs, const std::vector<HandOffPairing>& pairings,
-                         double confidence, std::vector<ResultRow>* case_rows) {
+                         double confidence, std::vector<ResultRow>* case_rows,
+                         std::vector<std::vector<DWORD>>* exit_codes) {
   ReportTail running_report(options.work + L"\\" + std::wstring(name, name + std::strlen(name)) +
                             L"-running-report.txt");
   WindowLaunch running;
@@ -445,6 +457,9 @@ void RunBesideMainWindow(const Options& options, const char* name, const RoundPl
     HandOffTimes warm_up;
     TimeHandOffRun(run, -1, &running_report, &warm_up);
   }
+  if (exit_codes != nullptr) {
+    exit_codes->assign(runs.size(), {});
+  }
   for (int round = 0;; ++round) {
     std::vector<HandOffTimes> times(runs.size());
     std::vector<bool> ok(runs.size());
@@ -456,6 +471,11 @@ void RunBesideMainWindow(const Options& options, const char* name, const RoundPl
         const HandOffTimes& measured = times[pairing.measured];
         AddPair(&(*case_rows)[row], pairing.until_link ? measured.link_ms : measured.exit_ms,
                 times[pairing.floor].exit_ms);
+      }
+    }
+    for (size_t run = 0; exit_codes != nullptr && run < runs.size(); ++run) {
+      if (ok[run]) {
+        (*exit_codes)[run].push_back(times[run].exit_code);
       }
     }
     if (StopAfter(name, plan, round + 1, *case_rows, confidence)) {
@@ -482,7 +502,7 @@ void RunHandOff(const Options& options, double confidence, std::vector<ResultRow
         {"least link hand-over: start to exit", "ms", "least link", RatioAtMost(1.05), {}, {}},
     };
     RunBesideMainWindow(options, "handoff", PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs), runs,
-                        {{0, 1}, {2, 3}}, confidence, &case_rows);
+                        {{0, 1}, {2, 3}}, confidence, &case_rows, nullptr);
     rows->insert(rows->end(), case_rows.begin(), case_rows.end());
     return;
   }
@@ -510,7 +530,77 @@ void RunHandOff(const Options& options, double confidence, std::vector<ResultRow
       {kLink, kFull},        {kLink, kLeanWithLink}, {kLink, kFull, true},
   };
   RunBesideMainWindow(options, "handoff", PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs), runs, pairings,
-                      confidence, &case_rows);
+                      confidence, &case_rows, nullptr);
+  rows->insert(rows->end(), case_rows.begin(), case_rows.end());
+}
+
+// What the probe's exit codes say that its call loaded, over every run of it.
+std::string DescribeLoads(const std::vector<DWORD>& exit_codes) {
+  if (exit_codes.empty()) {
+    return "no run";
+  }
+  for (DWORD code : exit_codes) {
+    if (code != exit_codes.front()) {
+      return "differs between runs";
+    }
+  }
+  DWORD code = exit_codes.front();
+  if (code >= static_cast<DWORD>(kProbeUnknownCall)) {
+    return "no call made (exit code " + std::to_string(code) + ")";
+  }
+  if (code == 0) {
+    return "neither";
+  }
+  std::string loaded = (code & kProbeDisplayDriverLoaded) != 0 ? "the display driver" : "";
+  if ((code & kProbeThemeEngineLoaded) != 0) {
+    loaded += loaded.empty() ? "the theme engine" : " and the theme engine";
+  }
+  return loaded;
+}
+
+// Where a hand-off's time goes, rung by rung, while a main window runs: (c), the lean floor
+// that also loads the core; the least hand-overs over it; the product over them; and each call
+// that a hand-off may make, over the probe that only goes to the core and finds the window.
+// Not part of a default run: it measures no target.
+void RunLadder(const Options& options, double confidence, std::vector<ResultRow>* rows,
+               std::vector<std::string>* loads) {
+  if (options.self_check) {
+    return;
+  }
+  const std::vector<std::wstring> no_arguments;
+  enum { kCoreOnly, kCoreAndLinkLibraries, kLeastPlain, kLeastLink, kPlain, kLink, kFirstCall };
+  std::vector<HandOffRun> runs = {
+      {options.floor_lean, {kCoreLibrary}, nullptr, 0},
+      {options.floor_lean, {kCoreLibrary, kLinkPlugin}, nullptr, 0},
+      {options.floor_handover, no_arguments, nullptr, 0},
+      {options.floor_handover, no_arguments, kFloorLinkPrefix, 0},
+      {options.product, no_arguments, nullptr, 1},
+      {options.product, no_arguments, kProductLinkPrefix, 1},
+  };
+  std::vector<ResultRow> case_rows = {
+      {"(c) loading the link plugin too", "ms", "(c)", DifferenceOnly(), {}, {}},
+      {"least plain hand-over", "ms", "(c)", DifferenceOnly(), {}, {}},
+      {"least link hand-over", "ms", "(c)+link", DifferenceOnly(), {}, {}},
+      {"second launch, no arguments", "ms", "least", DifferenceOnly(), {}, {}},
+      {"second launch, link", "ms", "least link", DifferenceOnly(), {}, {}},
+  };
+  std::vector<HandOffPairing> pairings = {
+      {kCoreAndLinkLibraries, kCoreOnly}, {kLeastPlain, kCoreOnly}, {kLeastLink, kCoreAndLinkLibraries},
+      {kPlain, kLeastPlain},              {kLink, kLeastLink},
+  };
+  for (size_t call = 0; call < kHandOffCallCount; ++call) {
+    runs.push_back({options.probe_calls, {kHandOffCalls[call].name}, nullptr, 0, true});
+    bool none = call == 0;
+    case_rows.push_back({none ? std::string("core, then FindWindowW") : "+ " + Narrow(kHandOffCalls[call].name),
+                         "ms", none ? "(c)" : "core+find", DifferenceOnly(), {}, {}});
+    pairings.push_back({kFirstCall + call, none ? static_cast<size_t>(kCoreOnly) : static_cast<size_t>(kFirstCall)});
+  }
+  std::vector<std::vector<DWORD>> exit_codes;
+  RunBesideMainWindow(options, "ladder", PlanFor(options, kLadderMaximumRounds, kLadderBudgetMs), runs, pairings,
+                      confidence, &case_rows, &exit_codes);
+  for (size_t call = 0; call < kHandOffCallCount && kFirstCall + call < exit_codes.size(); ++call) {
+    loads->push_back(Narrow(kHandOffCalls[call].name) + ": " + DescribeLoads(exit_codes[kFirstCall + call]));
+  }
   rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
@@ -703,7 +793,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->floor_window = value;
     } else if (name == L"--floor-handover") {
       options->floor_handover = value;
-
+    } else if (name == L"--probe-calls") {
+      options->probe_calls = value;
     } else if (name == L"--hook") {
       options->hook = value;
     } else if (name == L"--work") {
@@ -729,7 +820,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     }
   }
   return !options->product.empty() && !options->floor_exit.empty() && !options->floor_lean.empty() &&
-         !options->floor_window.empty() && !options->floor_handover.empty() &&
+         !options->floor_window.empty() && !options->floor_handover.empty() && !options->probe_calls.empty() &&
          !options->hook.empty() && !options->work.empty() && options->idle_runs > 0 &&
          options->idle_ms > 0;
 }
@@ -745,9 +836,9 @@ int wmain(int argc, wchar_t** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: bench_driver --product EXE --floor-exit EXE --floor-lean EXE --floor-window EXE\n"
-                 "                    --floor-handover EXE --hook DLL --work DIR\n"
+                 "                    --floor-handover EXE --probe-calls EXE --hook DLL --work DIR\n"
                  "                    [--runs N | --max-runs N] [--idle-runs N] [--idle-ms MS]\n"
-                 "                    [--cases core,handoff,window,idle]\n"
+                 "                    [--cases core,handoff,window,idle,ladder]\n"
                  "                    [--self-check] [--strict]\n");
     return 2;
   }
@@ -782,7 +873,10 @@ int wmain(int argc, wchar_t** argv) {
   if (Wanted(options, L"idle")) {
     RunIdle(options, &rows);
   }
-
+  std::vector<std::string> loads;
+  if (Wanted(options, L"ladder")) {
+    RunLadder(options, confidence, &rows, &loads);
+  }
   PrintResultTable(rows, confidence);
   std::printf("paired: the median of the per-round ratios to the floor (of the differences, where it has a sign);\n"
               "CI: the interval that holds it with\n"
@@ -795,7 +889,12 @@ int wmain(int argc, wchar_t** argv) {
               "hand-over (the core, one FindWindowW, ShowWindowAsync and SetForegroundWindow); least link = the core,\n"
               "one FindWindowW, the embedding and the link plugin, one bounded WM_NULL, DispatchToUniLinksDesktop;\n"
               "window = the full floor going to the core, opening a window with the bundle's icon and painting it as\n"
-              "the stand-in UI does\n");
+              "the stand-in UI does%s\n",
+              Wanted(options, L"ladder") ? "; (c) = the lean floor loading the core, (c)+link = and the link plugin;\n"
+                                           "core+find = the probe that makes no call" : "");
+  for (const std::string& line : loads) {
+    std::printf("loads: %s\n", line.c_str());
+  }
   for (const std::string& undecided : undecided_at_cap) {
     std::printf("undecided: %s; this machine, at this moment, cannot tell\n", undecided.c_str());
   }
