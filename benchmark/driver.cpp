@@ -46,8 +46,8 @@ constexpr int kCoreMaximumRounds = 1600;
 constexpr int kHandOffMaximumRounds = 1600;
 constexpr int kWindowMaximumRounds = 400;
 constexpr double kCoreBudgetMs = 100000;
-constexpr double kHandOffBudgetMs = 200000;
-constexpr double kWindowBudgetMs = 170000;
+constexpr double kHandOffBudgetMs = 240000;
+constexpr double kWindowBudgetMs = 150000;
 // The ladder has no target: its first look ends it.
 constexpr int kLadderMaximumRounds = kMinimumRounds;
 constexpr double kLadderBudgetMs = 300000;
