@@ -6,30 +6,32 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "benchmark/child_process.h"
 #include "benchmark/floor_window.h"
+#include "benchmark/handoff_calls.h"
 #include "benchmark/linux_process.h"
 #include "benchmark/message_hook.h"
+#include "benchmark/product_names.h"
 #include "benchmark/report_tail.h"
 #include "benchmark/result_table.h"
 #include "flutter_host/first_frame_watchdog.h"
 
 namespace {
 
-// What the benchmark knows of the product and its stand-ins.
-constexpr wchar_t kMainWindowClass[] = L"FLUTTER_RUNNER_WIN32_WINDOW";
-constexpr wchar_t kMainWindowTitle[] = L"TessmarnRemote";
 // The UI reports "engine N first-frame"; the window floor imitates it.
 constexpr char kFirstFrameMarker[] = "first-frame";
-constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
+// The only lines that the measured launches' reports keep, since each costs the process that
+// writes it a few file calls: the first frame, and the links that arrive.
+constexpr wchar_t kReportedEvents[] = L"first-frame,link";
 constexpr wchar_t kCoreAnswerVariable[] = L"STANDIN_CORE_ANSWER";
 constexpr wchar_t kCoreTakesLaunch[] = L"null";
-constexpr wchar_t kLinkPrefix[] = L"tessmarnremote://bench/run-";
-// The library that holds DispatchToUniLinksDesktop, which a link hand-over loads.
-constexpr wchar_t kLinkPlugin[] = L"uni_links_desktop_plugin.dll";
+// The links that the product and the least link hand-over hand over, numbered by round.
+constexpr wchar_t kProductLinkPrefix[] = L"tessmarnremote://bench/run-";
+constexpr wchar_t kFloorLinkPrefix[] = L"tessmarnremote://bench/floor-";
 
 constexpr DWORD kLaunchTimeoutMs = 15000;
 // Timed cases run at least this many rounds, then as many as their verdicts need, looking
@@ -41,11 +43,14 @@ constexpr DWORD kLaunchTimeoutMs = 15000;
 constexpr int kMinimumRounds = 25;
 constexpr int kLookGrowth = 4;
 constexpr int kCoreMaximumRounds = 1600;
-constexpr int kHandOffMaximumRounds = 400;
+constexpr int kHandOffMaximumRounds = 1600;
 constexpr int kWindowMaximumRounds = 400;
 constexpr double kCoreBudgetMs = 100000;
-constexpr double kHandOffBudgetMs = 120000;
-constexpr double kWindowBudgetMs = 170000;
+constexpr double kHandOffBudgetMs = 240000;
+constexpr double kWindowBudgetMs = 150000;
+// The ladder has no target: its first look ends it.
+constexpr int kLadderMaximumRounds = kMinimumRounds;
+constexpr double kLadderBudgetMs = 300000;
 // The window case takes the peak working set in this many rounds only.
 constexpr int kMemoryRounds = kMinimumRounds;
 // Spread over the looks at the evidence, so that stopping at the first decided look keeps
@@ -61,6 +66,8 @@ struct Options {
   std::wstring floor_exit;
   std::wstring floor_lean;
   std::wstring floor_window;
+  std::wstring floor_handover;
+  std::wstring probe_calls;
   std::wstring hook;
   std::wstring work;
   int runs = 0;      // 0: as many rounds as the verdicts need
@@ -69,7 +76,7 @@ struct Options {
   int idle_ms = 3000;
   bool self_check = false;
   bool strict = false;  // exit 1 as well when a figure misses its target or stays undecided
-  std::wstring cases = L"core,handoff,window,idle";
+  std::wstring cases = L"core,handoff,window,idle";  // and "ladder", on request
 };
 
 struct WindowProgram {
@@ -188,29 +195,39 @@ bool StartReporting(const std::wstring& program, const std::vector<std::wstring>
   ScopedEnvironment environment;
   if (report != nullptr) {
     environment.Set(kReportVariable, report->Path());
+    environment.Set(kReportedEventsVariable, kReportedEvents);
   }
   return StartChild(program, arguments, child);
 }
 
-// Start to exit of a program that is expected to end by itself with `expected_exit`.
-bool TimeToExit(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD expected_exit,
-                double* elapsed_ms) {
+// Start to exit of a program that ends by itself, and its exit code.
+bool RunToExit(const std::wstring& program, const std::vector<std::wstring>& arguments, double* elapsed_ms,
+               DWORD* exit_code) {
   ChildProcess child;
   if (!StartReporting(program, arguments, nullptr, &child)) {
     Note("cannot start %s", Narrow(program).c_str());
     return false;
   }
   double exit_ms = 0;
-  DWORD exit_code = 0;
-  if (!WaitForExit(child, kLaunchTimeoutMs, &exit_ms, &exit_code)) {
+  if (!WaitForExit(child, kLaunchTimeoutMs, &exit_ms, exit_code)) {
     Note("%s did not exit within %lu ms", Narrow(program).c_str(), kLaunchTimeoutMs);
     KillChild(child);
+    return false;
+  }
+  *elapsed_ms = exit_ms - child.start_ms;
+  return true;
+}
+
+// Start to exit of a program that is expected to end by itself with `expected_exit`.
+bool TimeToExit(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD expected_exit,
+                double* elapsed_ms) {
+  DWORD exit_code = 0;
+  if (!RunToExit(program, arguments, elapsed_ms, &exit_code)) {
     return false;
   }
   if (exit_code != expected_exit) {
     Note("%s exited with %lu, expected %lu", Narrow(program).c_str(), exit_code, expected_exit);
   }
-  *elapsed_ms = exit_ms - child.start_ms;
   return true;
 }
 
@@ -325,19 +342,19 @@ void RunCoreTakesLaunch(const Options& options, double confidence, std::vector<R
   rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
-// Second launch with a link: start to exit, and start to the running instance's UI
-// reporting the link. The driver sleeps on the process and on the report's change
+// A launch that hands `link` to the running instance (the product's second launch, or the
+// least link hand-over): start to exit, and start to the running instance's UI reporting
+// the link. The driver sleeps on the process and on the report's change
 // notification meanwhile, as it sleeps on the floor's process: polling both every
 // millisecond noticed the exit late whenever it fell into a read of the report, which the
 // launch's own requests to the wineserver slowed, and those reads slowed the launch.
-bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int round, double* exit_elapsed,
-                     double* link_elapsed) {
-  std::wstring link = kLinkPrefix + std::to_wstring(round);
+bool TimeLinkHandOff(const std::wstring& program, const std::wstring& link, DWORD expected_exit,
+                     ReportTail* running_report, double* exit_elapsed, double* link_elapsed) {
   std::string narrow_link = Narrow(link);
   running_report->Poll();
   ChildProcess child;
-  if (!StartReporting(options.product, {link}, nullptr, &child)) {
-    Note("cannot start the second launch");
+  if (!StartReporting(program, {link}, nullptr, &child)) {
+    Note("cannot start %s", Narrow(program).c_str());
     return false;
   }
   double exit_ms = -1;
@@ -346,8 +363,8 @@ bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int rou
   while (exit_ms < 0 || link_ms < 0) {
     double now = NowMs();
     if (now > deadline) {
-      Note("second launch with a link: %s within %lu ms", exit_ms < 0 ? "no exit" : "link never reported",
-           kLaunchTimeoutMs);
+      Note("%s with a link: %s within %lu ms", Narrow(program).c_str(),
+           exit_ms < 0 ? "no exit" : "link never reported", kLaunchTimeoutMs);
       if (exit_ms < 0) {
         KillChild(child);
       }
@@ -369,8 +386,8 @@ bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int rou
       exit_ms = NowMs();
       DWORD exit_code = 0;
       GetExitCodeProcess(child.process.Get(), &exit_code);
-      if (exit_code != 1) {
-        Note("second launch with a link exited with %lu, expected 1", exit_code);
+      if (exit_code != expected_exit) {
+        Note("%s with a link exited with %lu, expected %lu", Narrow(program).c_str(), exit_code, expected_exit);
       }
     }
     if (link_ms < 0) {
@@ -385,75 +402,205 @@ bool TimeLinkHandOff(const Options& options, ReportTail* running_report, int rou
   return true;
 }
 
-void RunHandOff(const Options& options, double confidence, std::vector<ResultRow>* rows) {
-  if (options.self_check) {
-    return;
+// One run of a round of the cases that launch while a main window runs: a program, its
+// arguments, and whether it hands a link over (numbered by round, after its prefix).
+struct HandOffRun {
+  std::wstring program;
+  std::vector<std::wstring> arguments;
+  const wchar_t* link_prefix = nullptr;  // null: no link
+  DWORD expected_exit = 0;
+  bool exit_code_is_result = false;  // a probe: its exit code is kept, never noted
+};
+
+struct HandOffTimes {
+  double exit_ms = 0;
+  double link_ms = 0;  // a link's runs only: until the running UI reported it
+  DWORD exit_code = 0;
+};
+
+bool TimeHandOffRun(const HandOffRun& run, int round, ReportTail* running_report, HandOffTimes* times) {
+  if (run.link_prefix != nullptr) {
+    times->exit_code = run.expected_exit;
+    return TimeLinkHandOff(run.program, run.link_prefix + std::to_wstring(round), run.expected_exit,
+                           running_report, &times->exit_ms, &times->link_ms);
   }
-  ReportTail running_report(options.work + L"\\handoff-running-report.txt");
+  if (run.exit_code_is_result) {
+    return RunToExit(run.program, run.arguments, &times->exit_ms, &times->exit_code);
+  }
+  times->exit_code = run.expected_exit;
+  return TimeToExit(run.program, run.arguments, run.expected_exit, &times->exit_ms);
+}
+
+// A row's figure and its floor's, both from the runs of one round.
+struct HandOffPairing {
+  size_t measured;
+  size_t floor;
+  bool until_link = false;  // the measured run's time until its link was reported
+};
+
+// Runs `runs` in rounds, taking turns, while a first instance of the product runs with its
+// window up, and adds each round's figures to `case_rows` as `pairings` say (one pairing per
+// row). `exit_codes`, when given, gets every run's exit codes, by run.
+void RunBesideMainWindow(const Options& options, const char* name, const RoundPlan& plan,
+                         const std::vector<HandOffRun>& runs, const std::vector<HandOffPairing>& pairings,
+                         double confidence, std::vector<ResultRow>* case_rows,
+                         std::vector<std::vector<DWORD>>* exit_codes) {
+  ReportTail running_report(options.work + L"\\" + std::wstring(name, name + std::strlen(name)) +
+                            L"-running-report.txt");
   WindowLaunch running;
   if (!LaunchToWindow({options.product, kMainWindowClass, kMainWindowTitle}, &running_report, nullptr, &running)) {
-    Note("hand-off: the first instance did not open its window");
+    Note("%s: the first instance did not open its window", name);
     KillChild(running.child);
     return;
   }
-  enum { kPlainFull, kPlainLean, kLinkExitFull, kLinkExitLean, kLinkDelivered };
-  std::vector<ResultRow> case_rows = {
-      {"second launch, no arguments: start to exit", "ms", "full", RatioAtMost(1.10), {}, {}},
-      {"second launch, no arguments: start to exit", "ms", "lean", RatioAtMost(1.05), {}, {}},
-      {"second launch, link: start to exit", "ms", "full", RatioAtMost(1.10), {}, {}},
-      {"second launch, link: start to exit", "ms", "lean+link", DifferenceAtMost(1.0), {}, {}},
-      {"second launch, link: start to link in the UI", "ms", "full", NoTarget(), {}, {}},
-  };
-  // The runs of a round: the product without arguments and with a link, the full floor
-  // beside each, the lean floor, and the lean floor that loads the link plugin.
-  enum { kPlain, kLink, kFullBesidePlain, kFullBesideLink, kLean, kLeanWithLink, kRunCount };
-  RoundPlan plan = PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs);
-  double elapsed = 0;
-  TimeToExit(options.product, {}, 1, &elapsed);
-  TimeToExit(options.floor_exit, {}, 0, &elapsed);
-  TimeToExit(options.floor_lean, {kLinkPlugin}, 0, &elapsed);
+  for (const HandOffRun& run : runs) {
+    HandOffTimes warm_up;
+    TimeHandOffRun(run, -1, &running_report, &warm_up);
+  }
+  if (exit_codes != nullptr) {
+    exit_codes->assign(runs.size(), {});
+  }
   for (int round = 0;; ++round) {
-    double run_ms[kRunCount] = {};
-    double link_delivered_ms = 0;
-    bool ok[kRunCount] = {};
-    Rotate(round, kRunCount, [&](int run) {
-      switch (run) {
-        case kPlain:
-          ok[run] = TimeToExit(options.product, {}, 1, &run_ms[run]);
-          break;
-        case kLink:
-          ok[run] = TimeLinkHandOff(options, &running_report, round, &run_ms[run], &link_delivered_ms);
-          break;
-        case kFullBesidePlain:
-        case kFullBesideLink:
-          ok[run] = TimeToExit(options.floor_exit, {}, 0, &run_ms[run]);
-          break;
-        case kLean:
-          ok[run] = TimeToExit(options.floor_lean, {}, 0, &run_ms[run]);
-          break;
-        case kLeanWithLink:
-          ok[run] = TimeToExit(options.floor_lean, {kLinkPlugin}, 0, &run_ms[run]);
-          break;
+    std::vector<HandOffTimes> times(runs.size());
+    std::vector<bool> ok(runs.size());
+    Rotate(round, static_cast<int>(runs.size()),
+           [&](int which) { ok[which] = TimeHandOffRun(runs[which], round, &running_report, &times[which]); });
+    for (size_t row = 0; row < pairings.size(); ++row) {
+      const HandOffPairing& pairing = pairings[row];
+      if (ok[pairing.measured] && ok[pairing.floor]) {
+        const HandOffTimes& measured = times[pairing.measured];
+        AddPair(&(*case_rows)[row], pairing.until_link ? measured.link_ms : measured.exit_ms,
+                times[pairing.floor].exit_ms);
       }
-    });
-    if (ok[kPlain] && ok[kFullBesidePlain]) {
-      AddPair(&case_rows[kPlainFull], run_ms[kPlain], run_ms[kFullBesidePlain]);
     }
-    if (ok[kPlain] && ok[kLean]) {
-      AddPair(&case_rows[kPlainLean], run_ms[kPlain], run_ms[kLean]);
+    for (size_t run = 0; exit_codes != nullptr && run < runs.size(); ++run) {
+      if (ok[run]) {
+        (*exit_codes)[run].push_back(times[run].exit_code);
+      }
     }
-    if (ok[kLink] && ok[kFullBesideLink]) {
-      AddPair(&case_rows[kLinkExitFull], run_ms[kLink], run_ms[kFullBesideLink]);
-      AddPair(&case_rows[kLinkDelivered], link_delivered_ms, run_ms[kFullBesideLink]);
-    }
-    if (ok[kLink] && ok[kLeanWithLink]) {
-      AddPair(&case_rows[kLinkExitLean], run_ms[kLink], run_ms[kLeanWithLink]);
-    }
-    if (StopAfter("handoff", plan, round + 1, case_rows, confidence)) {
+    if (StopAfter(name, plan, round + 1, *case_rows, confidence)) {
       break;
     }
   }
   CloseWindowProgram(running);
+}
+
+// A second launch while a main window runs, without arguments and with a link, against the
+// least hand-over that it must do (the targets) and the floors it used to be measured
+// against; the self-check pairs each least hand-over with itself.
+void RunHandOff(const Options& options, double confidence, std::vector<ResultRow>* rows) {
+  const std::vector<std::wstring> no_arguments;
+  if (options.self_check) {
+    std::vector<HandOffRun> runs = {
+        {options.floor_handover, no_arguments, nullptr, 0},
+        {options.floor_handover, no_arguments, nullptr, 0},
+        {options.floor_handover, no_arguments, kFloorLinkPrefix, 0},
+        {options.floor_handover, no_arguments, kFloorLinkPrefix, 0},
+    };
+    std::vector<ResultRow> case_rows = {
+        {"least plain hand-over: start to exit", "ms", "least", RatioAtMost(1.05), {}, {}},
+        {"least link hand-over: start to exit", "ms", "least link", RatioAtMost(1.05), {}, {}},
+    };
+    RunBesideMainWindow(options, "handoff", PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs), runs,
+                        {{0, 1}, {2, 3}}, confidence, &case_rows, nullptr);
+    rows->insert(rows->end(), case_rows.begin(), case_rows.end());
+    return;
+  }
+  enum { kPlain, kLink, kLeastPlain, kLeastLink, kFull, kLean, kLeanWithLink };
+  std::vector<HandOffRun> runs = {
+      {options.product, no_arguments, nullptr, 1},
+      {options.product, no_arguments, kProductLinkPrefix, 1},
+      {options.floor_handover, no_arguments, nullptr, 0},
+      {options.floor_handover, no_arguments, kFloorLinkPrefix, 0},
+      {options.floor_exit, no_arguments, nullptr, 0},
+      {options.floor_lean, no_arguments, nullptr, 0},
+      {options.floor_lean, {kLinkPlugin}, nullptr, 0},
+  };
+  std::vector<ResultRow> case_rows = {
+      {"second launch, no arguments: start to exit", "ms", "least", RatioAtMost(1.05), {}, {}},
+      {"second launch, no arguments: start to exit", "ms", "full", NoTarget(), {}, {}},
+      {"second launch, no arguments: start to exit", "ms", "lean", NoTarget(), {}, {}},
+      {"second launch, link: start to exit", "ms", "least link", RatioAtMost(1.05), {}, {}},
+      {"second launch, link: start to exit", "ms", "full", NoTarget(), {}, {}},
+      {"second launch, link: start to exit", "ms", "lean+link", DifferenceOnly(), {}, {}},
+      {"second launch, link: start to link in the UI", "ms", "full", NoTarget(), {}, {}},
+  };
+  const std::vector<HandOffPairing> pairings = {
+      {kPlain, kLeastPlain}, {kPlain, kFull},        {kPlain, kLean},          {kLink, kLeastLink},
+      {kLink, kFull},        {kLink, kLeanWithLink}, {kLink, kFull, true},
+  };
+  RunBesideMainWindow(options, "handoff", PlanFor(options, kHandOffMaximumRounds, kHandOffBudgetMs), runs, pairings,
+                      confidence, &case_rows, nullptr);
+  rows->insert(rows->end(), case_rows.begin(), case_rows.end());
+}
+
+// What the probe's exit codes say that its call loaded, over every run of it.
+std::string DescribeLoads(const std::vector<DWORD>& exit_codes) {
+  if (exit_codes.empty()) {
+    return "no run";
+  }
+  for (DWORD code : exit_codes) {
+    if (code != exit_codes.front()) {
+      return "differs between runs";
+    }
+  }
+  DWORD code = exit_codes.front();
+  if (code >= static_cast<DWORD>(kProbeUnknownCall)) {
+    return "no call made (exit code " + std::to_string(code) + ")";
+  }
+  if (code == 0) {
+    return "neither";
+  }
+  std::string loaded = (code & kProbeDisplayDriverLoaded) != 0 ? "the display driver" : "";
+  if ((code & kProbeThemeEngineLoaded) != 0) {
+    loaded += loaded.empty() ? "the theme engine" : " and the theme engine";
+  }
+  return loaded;
+}
+
+// Where a hand-off's time goes, rung by rung, while a main window runs: (c), the lean floor
+// that also loads the core; the least hand-overs over it; the product over them; and each call
+// that a hand-off may make, over the probe that only goes to the core and finds the window.
+// Not part of a default run: it measures no target.
+void RunLadder(const Options& options, double confidence, std::vector<ResultRow>* rows,
+               std::vector<std::string>* loads) {
+  if (options.self_check) {
+    return;
+  }
+  const std::vector<std::wstring> no_arguments;
+  enum { kCoreOnly, kCoreAndLinkLibraries, kLeastPlain, kLeastLink, kPlain, kLink, kFirstCall };
+  std::vector<HandOffRun> runs = {
+      {options.floor_lean, {kCoreLibrary}, nullptr, 0},
+      {options.floor_lean, {kCoreLibrary, kLinkPlugin}, nullptr, 0},
+      {options.floor_handover, no_arguments, nullptr, 0},
+      {options.floor_handover, no_arguments, kFloorLinkPrefix, 0},
+      {options.product, no_arguments, nullptr, 1},
+      {options.product, no_arguments, kProductLinkPrefix, 1},
+  };
+  std::vector<ResultRow> case_rows = {
+      {"(c) loading the link plugin too", "ms", "(c)", DifferenceOnly(), {}, {}},
+      {"least plain hand-over", "ms", "(c)", DifferenceOnly(), {}, {}},
+      {"least link hand-over", "ms", "(c)+link", DifferenceOnly(), {}, {}},
+      {"second launch, no arguments", "ms", "least", DifferenceOnly(), {}, {}},
+      {"second launch, link", "ms", "least link", DifferenceOnly(), {}, {}},
+  };
+  std::vector<HandOffPairing> pairings = {
+      {kCoreAndLinkLibraries, kCoreOnly}, {kLeastPlain, kCoreOnly}, {kLeastLink, kCoreAndLinkLibraries},
+      {kPlain, kLeastPlain},              {kLink, kLeastLink},
+  };
+  for (size_t call = 0; call < kHandOffCallCount; ++call) {
+    runs.push_back({options.probe_calls, {kHandOffCalls[call].name}, nullptr, 0, true});
+    bool none = call == 0;
+    case_rows.push_back({none ? std::string("core, then FindWindowW") : "+ " + Narrow(kHandOffCalls[call].name),
+                         "ms", none ? "(c)" : "core+find", DifferenceOnly(), {}, {}});
+    pairings.push_back({kFirstCall + call, none ? static_cast<size_t>(kCoreOnly) : static_cast<size_t>(kFirstCall)});
+  }
+  std::vector<std::vector<DWORD>> exit_codes;
+  RunBesideMainWindow(options, "ladder", PlanFor(options, kLadderMaximumRounds, kLadderBudgetMs), runs, pairings,
+                      confidence, &case_rows, &exit_codes);
+  for (size_t call = 0; call < kHandOffCallCount && kFirstCall + call < exit_codes.size(); ++call) {
+    loads->push_back(Narrow(kHandOffCalls[call].name) + ": " + DescribeLoads(exit_codes[kFirstCall + call]));
+  }
   rows->insert(rows->end(), case_rows.begin(), case_rows.end());
 }
 
@@ -644,6 +791,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->floor_lean = value;
     } else if (name == L"--floor-window") {
       options->floor_window = value;
+    } else if (name == L"--floor-handover") {
+      options->floor_handover = value;
+    } else if (name == L"--probe-calls") {
+      options->probe_calls = value;
     } else if (name == L"--hook") {
       options->hook = value;
     } else if (name == L"--work") {
@@ -669,7 +820,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     }
   }
   return !options->product.empty() && !options->floor_exit.empty() && !options->floor_lean.empty() &&
-         !options->floor_window.empty() &&
+         !options->floor_window.empty() && !options->floor_handover.empty() && !options->probe_calls.empty() &&
          !options->hook.empty() && !options->work.empty() && options->idle_runs > 0 &&
          options->idle_ms > 0;
 }
@@ -685,9 +836,9 @@ int wmain(int argc, wchar_t** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: bench_driver --product EXE --floor-exit EXE --floor-lean EXE --floor-window EXE\n"
-                 "                    --hook DLL --work DIR\n"
+                 "                    --floor-handover EXE --probe-calls EXE --hook DLL --work DIR\n"
                  "                    [--runs N | --max-runs N] [--idle-runs N] [--idle-ms MS]\n"
-                 "                    [--cases core,handoff,window,idle]\n"
+                 "                    [--cases core,handoff,window,idle,ladder]\n"
                  "                    [--self-check] [--strict]\n");
     return 2;
   }
@@ -722,16 +873,28 @@ int wmain(int argc, wchar_t** argv) {
   if (Wanted(options, L"idle")) {
     RunIdle(options, &rows);
   }
+  std::vector<std::string> loads;
+  if (Wanted(options, L"ladder")) {
+    RunLadder(options, confidence, &rows, &loads);
+  }
   PrintResultTable(rows, confidence);
-  std::printf("paired: the median of the per-round ratios to the floor (of the differences, for a target over\n"
-              "the floor); CI: the interval that holds it with\n"
+  std::printf("paired: the median of the per-round ratios to the floor (of the differences, where it has a sign);\n"
+              "CI: the interval that holds it with\n"
               "%g%% confidence (order statistics, no assumption about the distribution), %d look(s) at the\n"
               "evidence per case keeping a wrong verdict below %.0f%%\n",
               confidence * 100, looks, kWrongVerdictChance * 100);
   std::printf("floors: full = bound at load time to every library that the window path loads (the embedding,\n"
               "the eleven plugins, user32, shell32, ole32); lean = bound to what every launch calls (kernel32, user32,\n"
-              "shell32, the C runtime); lean+link = the lean floor loading the link plugin; window = the full floor\n"
-              "opening a window and painting it as the stand-in UI does\n");
+              "shell32, the C runtime); lean+link = the lean floor loading the link plugin; least = the least plain\n"
+              "hand-over (the core, one FindWindowW, ShowWindowAsync and SetForegroundWindow); least link = the core,\n"
+              "one FindWindowW, the embedding and the link plugin, one bounded WM_NULL, DispatchToUniLinksDesktop;\n"
+              "window = the full floor going to the core, opening a window with the bundle's icon and painting it as\n"
+              "the stand-in UI does%s\n",
+              Wanted(options, L"ladder") ? "; (c) = the lean floor loading the core, (c)+link = and the link plugin;\n"
+                                           "core+find = the probe that makes no call" : "");
+  for (const std::string& line : loads) {
+    std::printf("loads: %s\n", line.c_str());
+  }
   for (const std::string& undecided : undecided_at_cap) {
     std::printf("undecided: %s; this machine, at this moment, cannot tell\n", undecided.c_str());
   }

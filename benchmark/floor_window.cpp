@@ -1,23 +1,25 @@
 // The floor of a launch that opens a window: the least that a correct window program of the
 // product's kind does, bound to every library that quillmor.exe's window path loads, and
-// drawn as the stand-in UI draws it. It initialises COM as a single-threaded apartment on its
-// UI thread before its window, as the product's window launch does and as a program that uses
-// the shell must; creates one hidden top-level window of its own class with a child view
-// window that fills it; has its first frame ready and reports it the way the stand-in UI
-// does, before the window is shown or painted; shows the window; paints the view as the
-// stand-in UI paints a frame (a filled background and the window's title as text); and runs
-// until the window closes, then uninitialises COM.
+// drawn as the stand-in UI draws it. It goes to the core first, as every launch does;
+// initialises COM as a single-threaded apartment on its UI thread before its window, as the
+// product's window launch does and as a program that uses the shell must; creates one hidden
+// top-level window of its own class, whose icon is the bundle's icon file as the product's
+// is, with a child view window that fills it; has its first frame ready and reports it the
+// way the stand-in UI does, before the window is shown or painted; shows the window; paints
+// the view as the stand-in UI paints a frame (a filled background and the window's title as
+// text); and runs until the window closes, then uninitialises COM.
 #include <windows.h>
 #include <objbase.h>
 
 #include <string>
 
+#include "benchmark/floor_core.h"
 #include "benchmark/floor_imports.h"
 #include "benchmark/floor_window.h"
+#include "benchmark/product_names.h"
 
 namespace {
 
-constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
 constexpr wchar_t kViewClass[] = L"QUILLMOR_BENCH_FLOOR_VIEW";
 // The stand-in UI's frame: its colours and its text's margin.
 constexpr COLORREF kFrameColour = RGB(32, 48, 96);
@@ -95,20 +97,37 @@ LRESULT CALLBACK FloorWindowProcedure(HWND window, UINT message, WPARAM wparam, 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, UINT style) {
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, UINT style, HICON icon) {
   WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof(window_class);
   window_class.style = style;
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = instance;
+  window_class.hIcon = icon;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.lpszClassName = name;
   return RegisterClassExW(&window_class) != 0;
 }
 
+// The icon file beside this program, at the system's icon size; null when it does not load.
+HICON LoadIconFile() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return nullptr;
+  }
+  std::wstring icon_path(path, length);
+  icon_path.resize(icon_path.find_last_of(L'\\') + 1);
+  icon_path += kIconFile;
+  return static_cast<HICON>(
+      LoadImageW(nullptr, icon_path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+}
+
 int RunWindow(HINSTANCE instance, int show_command) {
-  if (!RegisterWindowClass(instance, kFloorWindowClass, FloorWindowProcedure, 0) ||
-      !RegisterWindowClass(instance, kViewClass, ViewProcedure, CS_HREDRAW | CS_VREDRAW)) {
+  HICON icon = LoadIconFile();
+  if (icon == nullptr ||
+      !RegisterWindowClass(instance, kFloorWindowClass, FloorWindowProcedure, 0, icon) ||
+      !RegisterWindowClass(instance, kViewClass, ViewProcedure, CS_HREDRAW | CS_VREDRAW, nullptr)) {
     return 1;
   }
   HWND window = CreateWindowExW(0, kFloorWindowClass, kFloorWindowTitle, WS_OVERLAPPEDWINDOW, 10, 10, 800, 600,
@@ -138,7 +157,7 @@ int RunWindow(HINSTANCE instance, int show_command) {
 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, wchar_t*, int show_command) {
   ReferenceProductImports(NeverTrue());
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+  if (GoThroughCore().empty() || FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     return 1;
   }
   int exit_code = RunWindow(instance, show_command);

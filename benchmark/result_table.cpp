@@ -40,7 +40,7 @@ std::string FormatInterval(const Interval& interval, bool differences) {
 }
 
 bool PairsByDifference(const ResultRow& row) {
-  return row.target.kind == Target::Kind::kDifferenceAtMost;
+  return row.target.by_difference;
 }
 
 std::vector<double> Paired(const ResultRow& row) {
@@ -87,15 +87,19 @@ Target NoTarget() {
 }
 
 Target RatioAtMost(double limit) {
-  return {Target::Kind::kRatioAtMost, limit, ""};
+  return {Target::Kind::kRatioAtMost, limit, false, ""};
 }
 
 Target DifferenceAtMost(double limit) {
-  return {Target::Kind::kDifferenceAtMost, limit, ""};
+  return {Target::Kind::kDifferenceAtMost, limit, true, ""};
+}
+
+Target DifferenceOnly() {
+  return {Target::Kind::kNone, 0, true, ""};
 }
 
 Target EveryRunIs(double count, std::string note) {
-  return {Target::Kind::kEveryRunIs, count, std::move(note)};
+  return {Target::Kind::kEveryRunIs, count, false, std::move(note)};
 }
 
 void AddPair(ResultRow* row, double measured, double floor) {

@@ -19,12 +19,15 @@ struct Target {
   };
   Kind kind = Kind::kNone;
   double value = 0;
+  bool by_difference = false;  // paired by differences, not ratios (a kNone row may be too)
   std::string note;  // shown after the target, e.g. what the count stands for
 };
 
 Target NoTarget();
 Target RatioAtMost(double limit);
 Target DifferenceAtMost(double limit);
+// No target, paired by differences.
+Target DifferenceOnly();
 Target EveryRunIs(double count, std::string note = "");
 
 struct ResultRow {

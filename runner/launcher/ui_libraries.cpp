@@ -14,10 +14,6 @@ constexpr wchar_t kComLibrary[] = L"ole32.dll";
 constexpr wchar_t kEmbeddingLibrary[] = L"flutter_windows.dll";
 constexpr wchar_t kLinkPluginLibrary[] = L"uni_links_desktop_plugin.dll";
 
-// The exit codes of the thread that loads the window path's libraries.
-constexpr DWORD kLoaded = 0;
-constexpr DWORD kNotLoaded = 1;
-
 void WriteLine(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputs("\n", stdout);
@@ -51,10 +47,6 @@ bool LoadUiLibrary(const wchar_t* file_name) {
   return true;
 }
 
-DWORD WINAPI LoadWindowLibrariesOnThread(void*) {
-  return LoadWindowLibraries() ? kLoaded : kNotLoaded;
-}
-
 }  // namespace
 
 bool LoadLinkLibraries() {
@@ -71,15 +63,7 @@ bool LoadWindowLibraries() {
 }
 
 WindowLibraryLoading StartLoadingWindowLibraries() {
-  WindowLibraryLoading loading;
-  loading.thread.Reset(CreateThread(nullptr, 0, &LoadWindowLibrariesOnThread, nullptr, 0, nullptr));
-  if (!loading.thread) loading.loaded = LoadWindowLibraries();
-  return loading;
+  return WindowLibraryLoading{LoadWindowLibraries()};
 }
 
-bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading) {
-  if (!loading.thread) return loading.loaded;
-  DWORD result = kNotLoaded;
-  return WaitForSingleObject(loading.thread.Get(), INFINITE) == WAIT_OBJECT_0 &&
-         GetExitCodeThread(loading.thread.Get(), &result) && result == kLoaded;
-}
+bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading) { return loading.loaded; }

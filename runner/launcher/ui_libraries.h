@@ -5,8 +5,6 @@
 #ifndef LAUNCHER_UI_LIBRARIES_H_
 #define LAUNCHER_UI_LIBRARIES_H_
 
-#include "win32/owned_handles.h"
-
 // Loads what a link handed to a running main window needs: the link plugin, which holds
 // DispatchToUniLinksDesktop, after the embedding that it is bound to.
 // Returns as LoadWindowLibraries does.
@@ -22,20 +20,21 @@ bool LoadLinkLibraries();
 // process; one that is loaded already is taken as it is and checked again.
 bool LoadWindowLibraries();
 
-// LoadWindowLibraries under way on a thread of its own, so that it overlaps what the window
-// path does meanwhile on its own thread: COM's start-up takes about as long. The libraries'
-// own initialisation runs on that thread.
+// The window path's loading of its libraries, on the UI thread. A thread of its own would
+// gain nothing: the loader takes one library at a time, and COM's start-up, which would run
+// meanwhile, loads libraries as well (under Wine the display driver and the theme engine),
+// so it would wait for them; and under Wine a process that has had a second thread pays
+// more for its first window than the loading could have overlapped.
 struct WindowLibraryLoading {
-  UniqueKernelHandle thread;  // empty when no thread could be started
-  bool loaded = false;        // LoadWindowLibraries' result on the calling thread then
+  bool loaded = false;  // what LoadWindowLibraries returned
 };
 
-// Starts LoadWindowLibraries on a thread of its own, or, when none can be started, runs it
-// on this one.
+// Runs LoadWindowLibraries on the calling thread, which must be the UI thread (the
+// libraries' own initialisation runs there).
 WindowLibraryLoading StartLoadingWindowLibraries();
 
-// Waits for the loading to end and returns what LoadWindowLibraries returned (its line, if
-// any, is written by then). May be called again; it then answers at once.
+// What LoadWindowLibraries returned (its line, if any, is written by then). May be called
+// again; it answers the same.
 bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading);
 
 #endif  // LAUNCHER_UI_LIBRARIES_H_

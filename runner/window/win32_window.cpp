@@ -116,7 +116,11 @@ void Win32Window::AttachContent(HWND child) {
   RECT bounds = ClientBounds();
   MoveWindow(child, bounds.left, bounds.top, bounds.right - bounds.left,
              bounds.bottom - bounds.top, TRUE);
-  SetFocus(child);
+  // Focusing it now would activate this window, hidden as it still is on the way to its
+  // first frame; WM_ACTIVATE focuses the content once the window is activated.
+  if (GetActiveWindow() == window) {
+    SetFocus(child);
+  }
 }
 
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wparam,

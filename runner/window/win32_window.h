@@ -46,7 +46,8 @@ class Win32Window {
   RECT ClientBounds() const;
 
   // Makes child the content: re-parented into this window, filling its client area
-  // from now on, and focused. The child's styles are left as they are.
+  // from now on, and focused: at once when the window is the thread's active window,
+  // otherwise when it is next activated. The child's styles are left as they are.
   void AttachContent(HWND child);
 
   // The window procedure of the window class: links the native window to the object

@@ -10,13 +10,48 @@
 namespace {
 
 constexpr wchar_t kReportVariable[] = L"STANDIN_UI_REPORT";
+constexpr char kReportedEventsVariable[] = "STANDIN_UI_REPORT_EVENTS";
+
+// The line's event: the word after "engine <id>", or else its first word.
+std::string_view EventOf(std::string_view line) {
+  constexpr std::string_view kEnginePrefix = "engine ";
+  if (line.substr(0, kEnginePrefix.size()) == kEnginePrefix) {
+    size_t id_end = line.find(' ', kEnginePrefix.size());
+    line = id_end == std::string_view::npos ? std::string_view() : line.substr(id_end + 1);
+  }
+  return line.substr(0, line.find(' '));
+}
+
+// Whether the report keeps the line: every one, unless STANDIN_UI_REPORT_EVENTS lists the
+// events to keep, separated by commas. A benchmark keeps only the lines it waits for: each
+// line costs the process that writes it a few file calls, which a real engine never makes.
+bool IsReported(std::string_view line) {
+  char events[256];
+  DWORD length = GetEnvironmentVariableA(kReportedEventsVariable, events, sizeof(events));
+  if (length == 0 || length >= sizeof(events)) {
+    return true;
+  }
+  std::string_view event = EventOf(line);
+  std::string_view listed(events, length);
+  for (size_t start = 0; start <= listed.size();) {
+    size_t end = listed.find(',', start);
+    if (end == std::string_view::npos) {
+      end = listed.size();
+    }
+    if (listed.substr(start, end - start) == event) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
 
 }  // namespace
 
 void AppendReportLine(std::string_view line) {
   wchar_t path[MAX_PATH];
   DWORD length = GetEnvironmentVariableW(kReportVariable, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
+  if (length == 0 || length >= MAX_PATH || !IsReported(line)) {
     return;
   }
   HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

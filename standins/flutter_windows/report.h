@@ -6,7 +6,9 @@
 #include <string_view>
 
 // Appends `line` and a newline to the report file, opened and closed around the write;
-// does nothing when STANDIN_UI_REPORT is unset or empty.
+// does nothing when STANDIN_UI_REPORT is unset or empty, or when STANDIN_UI_REPORT_EVENTS
+// lists events (comma-separated) and the line's is not among them: the word after
+// "engine <id>", else the line's first word.
 void AppendReportLine(std::string_view line);
 
 #endif  // STANDINS_FLUTTER_WINDOWS_REPORT_H_

@@ -143,10 +143,18 @@ class ContentTest : public testing::Test {
   HWND content = nullptr;  // destroyed with its parent
 };
 
-TEST_F(ContentTest, AttachContentReparentsFillsTheClientAreaAndFocuses) {
+TEST_F(ContentTest, AttachContentReparentsAndFillsTheClientAreaOfAHiddenWindowLeftInactive) {
   window.AttachContent(content);
   EXPECT_EQ(window.Handle(), GetParent(content));
   ExpectContentFillsClientArea();
+  EXPECT_FALSE(WasActivated(window));
+  EXPECT_NE(content, GetFocus());
+}
+
+TEST_F(ContentTest, AttachContentFocusesTheContentOfTheActiveWindowAtOnce) {
+  ShowWindow(window.Handle(), SW_SHOW);
+  ASSERT_EQ(window.Handle(), GetActiveWindow());
+  window.AttachContent(content);
   EXPECT_EQ(content, GetFocus());
 }
 

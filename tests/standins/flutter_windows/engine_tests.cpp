@@ -416,6 +416,16 @@ TEST(StandinDpiTest, OverrideThenEnvironmentThenTheMachine) {
   SetEnvironmentVariableW(L"STANDIN_DPI", nullptr);
 }
 
+TEST_F(StandinEngineTest, AListOfEventsKeepsTheirLinesOnly) {
+  SetEnvironmentVariableW(L"STANDIN_UI_REPORT_EVENTS", L"first-frame,link");
+  for (const char* line : {"engine 1 first-frame", "engine 12 link a b", "engine 1 run main", "dpi monitor 96",
+                           "link-dispatch delivered", "engine 1 link-hang 50", "link first-frame", "engine 3"}) {
+    StandinReport(line);
+  }
+  SetEnvironmentVariableW(L"STANDIN_UI_REPORT_EVENTS", nullptr);
+  EXPECT_THAT(report.Lines(), ElementsAre("engine 1 first-frame", "engine 12 link a b", "link first-frame"));
+}
+
 TEST_F(StandinEngineTest, EachDpiAskedIsReported) {
   StandinSetMonitorDpi(144);
   FlutterDesktopGetDpiForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
