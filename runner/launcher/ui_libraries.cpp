@@ -61,9 +61,3 @@ bool LoadWindowLibraries() {
   }
   return true;
 }
-
-WindowLibraryLoading StartLoadingWindowLibraries() {
-  return WindowLibraryLoading{LoadWindowLibraries()};
-}
-
-bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading) { return loading.loaded; }

@@ -17,24 +17,12 @@ bool LoadLinkLibraries();
 // it. True when all of them are loaded. False at the first that is missing, does not load or
 // lacks a function, after one line on standard output: "Failed to load flutter_windows.dll."
 // or "Failed to get DispatchToUniLinksDesktop.". Libraries stay loaded for the life of the
-// process; one that is loaded already is taken as it is and checked again.
+// process; one that is loaded already is taken as it is and checked again. Call it on the UI
+// thread, where the libraries' own initialisation then runs: a thread of its own would gain
+// nothing, since the loader takes one library at a time and COM's start-up, which would run
+// meanwhile, loads libraries as well (under Wine the display driver and the theme engine), and
+// under Wine a process that has had a second thread pays more for its first window than the
+// loading could have overlapped.
 bool LoadWindowLibraries();
-
-// The window path's loading of its libraries, on the UI thread. A thread of its own would
-// gain nothing: the loader takes one library at a time, and COM's start-up, which would run
-// meanwhile, loads libraries as well (under Wine the display driver and the theme engine),
-// so it would wait for them; and under Wine a process that has had a second thread pays
-// more for its first window than the loading could have overlapped.
-struct WindowLibraryLoading {
-  bool loaded = false;  // what LoadWindowLibraries returned
-};
-
-// Runs LoadWindowLibraries on the calling thread, which must be the UI thread (the
-// libraries' own initialisation runs there).
-WindowLibraryLoading StartLoadingWindowLibraries();
-
-// What LoadWindowLibraries returned (its line, if any, is written by then). May be called
-// again; it answers the same.
-bool FinishLoadingWindowLibraries(const WindowLibraryLoading& loading);
 
 #endif  // LAUNCHER_UI_LIBRARIES_H_

@@ -78,14 +78,10 @@ int RunWindowLaunch(const std::vector<std::string>& arguments,
   RunLaunch(launch, system);
   if (launch.step == LaunchStep::kHandedOver) return 1;
 
-  const WindowLibraryLoading loading = StartLoadingWindowLibraries();
-  if (ShouldAttachDebugConsole()) {
-    // The console hands the embedding its new output.
-    if (!FinishLoadingWindowLibraries(loading)) return 1;
-    AttachDebugConsole();
-  }
+  // Before the console, which hands the embedding its new output.
+  if (!LoadWindowLibraries()) return 1;
+  if (ShouldAttachDebugConsole()) AttachDebugConsole();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (!FinishLoadingWindowLibraries(loading)) return 1;
 
   AppBundle bundle(kBundleFolder);
   const WindowKind kind = WindowKindFor(arguments);
