@@ -47,23 +47,21 @@ bool GoesFirst(const MainWindowClaim& claim, const MainWindowClaim& other) {
   return ClaimPrecedes(claim, other);
 }
 
-// The running main window to try: the top one when it is settled, since a settled window
-// stays (looking no further keeps the common hand-over cheap); otherwise, of all, the one that
-// goes first, a window without a claim yet coming last.
-HWND FindRunningMainWindow(const CoordinatedLaunch& launch, const LaunchSystem& system) {
+// The running main window to try, with its claim (of no window when there is none): the top
+// one when it is settled, since a settled window stays (looking no further keeps the common
+// hand-over cheap); otherwise, of all, the one that goes first, a window without a claim yet
+// coming last.
+MainWindowClaim FindRunningMainWindow(const CoordinatedLaunch& launch, const LaunchSystem& system) {
   const HWND top = system.top_main_window();
-  if (top == nullptr) return nullptr;
+  if (top == nullptr) return MainWindowClaim();
   const MainWindowClaim top_claim = system.read_claim(top);
-  if (IsSettled(top_claim) && MayTry(launch, top, top_claim)) return top;
-  HWND found = nullptr;
-  MainWindowClaim found_claim;
+  if (IsSettled(top_claim) && MayTry(launch, top, top_claim)) return top_claim;
+  MainWindowClaim found;
   for (HWND window : system.main_windows()) {
     const MainWindowClaim claim = system.read_claim(window);
     if (!MayTry(launch, window, claim)) continue;
-    if (found == nullptr ||
-        (IsStaked(claim) && (!IsStaked(found_claim) || GoesFirst(claim, found_claim)))) {
-      found = window;
-      found_claim = claim;
+    if (found.window == nullptr || (IsStaked(claim) && (!IsStaked(found) || GoesFirst(claim, found)))) {
+      found = claim;
     }
   }
   return found;
@@ -74,20 +72,23 @@ void TakeLaunchLockAgain(CoordinatedLaunch& launch, const LaunchSystem& system) 
   launch.lock_wait_began = system.now();
 }
 
-// Goes to window, letting the lock go first: other launches need not wait while this one
-// waits on a window.
+// Goes to window, whose claim was just read, letting the lock go first: other launches need
+// not wait while this one waits on a window.
 void BeginHandOver(CoordinatedLaunch& launch, const LaunchSystem& system, HWND window,
-                   HandOverFrom from) {
+                   const MainWindowClaim& claim, HandOverFrom from) {
   if (launch.lock_held) {
     system.release_launch_lock();
     launch.lock_held = false;
   }
   ++launch.peers_tried;
   launch.peer = window;
-  launch.peer_process = system.window_process(window);
+  launch.peer_process = claim.process_id != 0 ? claim.process_id : system.window_process(window);
+  launch.peer_takes_links = claim.state == ClaimState::kTakingLinks;
   launch.hand_over_from = from;
   WaitDeadline(launch, system);
-  launch.step = LaunchStep::kAwaitPeer;
+  // A settled window is brought forward at once: a plain launch waits for nothing more.
+  launch.step = !launch.has_arguments && IsSettled(claim) ? LaunchStep::kBringPeerForward
+                                                          : LaunchStep::kAwaitPeer;
 }
 
 // The window could not take the launch: it is passed over, and the launch goes on from where
@@ -96,6 +97,7 @@ void HandOverFailed(CoordinatedLaunch& launch, const LaunchSystem& system) {
   launch.passed_over.push_back(launch.peer);
   launch.peer = nullptr;
   launch.peer_process = 0;
+  launch.peer_takes_links = false;
   switch (launch.hand_over_from) {
     case HandOverFrom::kSearch:
       TakeLaunchLockAgain(launch, system);
@@ -146,13 +148,13 @@ bool TakeLaunchLock(CoordinatedLaunch& launch, const LaunchSystem& system) {
 bool FindRunningWindow(CoordinatedLaunch& launch, const LaunchSystem& system) {
   // Past the deadline the launch waits on no window before it has its own: its window's
   // claim decides, and the last hand-over reaches the window that stays.
-  HWND window = launch.peers_tried < kMaxPeersTried && !DeadlinePassed(launch, system)
-                    ? FindRunningMainWindow(launch, system)
-                    : nullptr;
-  if (window == nullptr) {
+  const MainWindowClaim found = launch.peers_tried < kMaxPeersTried && !DeadlinePassed(launch, system)
+                                    ? FindRunningMainWindow(launch, system)
+                                    : MainWindowClaim();
+  if (found.window == nullptr) {
     launch.step = LaunchStep::kOpenOwnWindow;
   } else {
-    BeginHandOver(launch, system, window, HandOverFrom::kSearch);
+    BeginHandOver(launch, system, found.window, found, HandOverFrom::kSearch);
   }
   return true;
 }
@@ -179,7 +181,8 @@ bool AwaitPeer(CoordinatedLaunch& launch, const LaunchSystem& system) {
       case WaitOutcome::kPending:
         return false;
     }
-    if (system.read_claim(launch.peer).state == ClaimState::kTakingLinks) {
+    // A window that takes links keeps doing so until it closes.
+    if (launch.peer_takes_links || system.read_claim(launch.peer).state == ClaimState::kTakingLinks) {
       launch.step = LaunchStep::kStartDispatch;
       return true;
     }
@@ -258,7 +261,7 @@ bool LookForEarlierClaims(CoordinatedLaunch& launch, const LaunchSystem& system)
 bool ReadClaim(CoordinatedLaunch& launch, const LaunchSystem& system) {
   if (launch.claims_read == launch.claims_to_read.size()) {
     if (launch.earliest != nullptr) {
-      BeginHandOver(launch, system, launch.earliest, HandOverFrom::kEarlierClaim);
+      BeginHandOver(launch, system, launch.earliest, launch.earliest_claim, HandOverFrom::kEarlierClaim);
     } else {
       launch.step = LaunchStep::kStartUi;
     }
@@ -293,7 +296,7 @@ bool LookForSettledWindow(CoordinatedLaunch& launch, const LaunchSystem& system)
     for (HWND window : system.main_windows()) {
       const MainWindowClaim claim = system.read_claim(window);
       if (IsSettled(claim) && MayTry(launch, window, claim)) {
-        BeginHandOver(launch, system, window, HandOverFrom::kSettledWindow);
+        BeginHandOver(launch, system, window, claim, HandOverFrom::kSettledWindow);
         return true;
       }
     }

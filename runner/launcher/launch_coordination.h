@@ -110,6 +110,7 @@ struct CoordinatedLaunch {
   // The hand-over under way.
   HWND peer = nullptr;
   DWORD peer_process = 0;
+  bool peer_takes_links = false;
   HandOverFrom hand_over_from = HandOverFrom::kSearch;
 
   // Its own main window and its claim.

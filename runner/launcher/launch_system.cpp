@@ -3,7 +3,6 @@
 #include <uni_links_desktop/uni_links_desktop_plugin.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "launcher/launch_lock.h"
@@ -25,7 +24,7 @@ struct Win32LaunchResources {
   LaunchLock lock;
   UniqueKernelHandle dispatch;
   bool own_executable_read = false;
-  std::optional<FileIdentity> own_executable;
+  ExecutableFile own_executable;
 };
 
 DWORD RemainingUntil(uint64_t deadline) {
@@ -42,10 +41,10 @@ uint64_t PerformanceCounterNow() {
 bool IsMainWindowOfThisExecutable(Win32LaunchResources& resources, HWND window) {
   if (IsWindowMarkedClosing(window)) return false;
   if (!resources.own_executable_read) {
-    resources.own_executable = ExecutableFileOf(GetCurrentProcess());
+    resources.own_executable = ThisExecutable();
     resources.own_executable_read = true;
   }
-  return resources.own_executable && IsWindowOfExecutable(window, *resources.own_executable);
+  return IsWindowOfExecutable(window, resources.own_executable);
 }
 
 // Visits every main window of this executable titled with the application's name, the top

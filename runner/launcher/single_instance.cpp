@@ -44,23 +44,35 @@ std::wstring ProcessImagePath(HANDLE process) {
   }
 }
 
-std::optional<FileIdentity> ExecutableFileOf(HANDLE process,
-                                             const ProcessImagePathFunction& image_path) {
-  return FileIdentityOf(image_path(process));
+ExecutableFile ThisExecutable(const ProcessImagePathFunction& image_path) {
+  ExecutableFile executable;
+  executable.path = image_path(GetCurrentProcess());
+  return executable;
 }
 
-bool IsWindowOfExecutable(HWND window, const FileIdentity& executable,
+bool IsWindowOfExecutable(HWND window, ExecutableFile& executable,
                           const ProcessImagePathFunction& image_path) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
-  if (process_id == 0) return false;
+  if (process_id == 0 || executable.path.empty()) return false;
   UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
   if (!process) return false;
-  const std::optional<FileIdentity> peer_image = ExecutableFileOf(process.Get(), image_path);
-  return peer_image && *peer_image == executable;
+  const std::wstring peer_path = image_path(process.Get());
+  if (peer_path.empty()) return false;
+  // The same path names the same file; opening both files costs more than the rest of a
+  // hand-over, so it is left to paths that differ.
+  if (CompareStringOrdinal(peer_path.c_str(), -1, executable.path.c_str(), -1, TRUE) == CSTR_EQUAL) {
+    return true;
+  }
+  if (!executable.identity_read) {
+    executable.identity = FileIdentityOf(executable.path);
+    executable.identity_read = true;
+  }
+  const std::optional<FileIdentity> peer_file = FileIdentityOf(peer_path);
+  return executable.identity && peer_file && *peer_file == *executable.identity;
 }
 
 bool IsWindowOfThisExecutable(HWND window, const ProcessImagePathFunction& image_path) {
-  const std::optional<FileIdentity> own_image = ExecutableFileOf(GetCurrentProcess(), image_path);
-  return own_image && IsWindowOfExecutable(window, *own_image, image_path);
+  ExecutableFile executable = ThisExecutable(image_path);
+  return IsWindowOfExecutable(window, executable, image_path);
 }

@@ -41,19 +41,26 @@ struct FileIdentity {
   }
 };
 
-// The identity of the executable file that process runs, its path read through image_path;
-// none when the file cannot be opened.
-std::optional<FileIdentity> ExecutableFileOf(
-    HANDLE process, const ProcessImagePathFunction& image_path = ProcessImagePath);
+// An executable file as the windows of other processes are compared with it: its image path,
+// and the identity of its file once a comparison needed it.
+struct ExecutableFile {
+  std::wstring path;
+  bool identity_read = false;
+  std::optional<FileIdentity> identity;
+};
 
-// True when the process that owns window runs the executable file `executable`.
-bool IsWindowOfExecutable(HWND window, const FileIdentity& executable,
+// This process's executable file, its path read through image_path.
+ExecutableFile ThisExecutable(const ProcessImagePathFunction& image_path = ProcessImagePath);
+
+// True when the process that owns window runs `executable`: its image path is the same text
+// (letters in any case), or, only when it is not, the file it names has the same volume and
+// file index, whatever path (drive letter, junction, short name) either was started through.
+// The paths are read through image_path. False when a path that differs names no file that
+// can be opened.
+bool IsWindowOfExecutable(HWND window, ExecutableFile& executable,
                           const ProcessImagePathFunction& image_path = ProcessImagePath);
 
-// True when the process that owns window runs this process's executable file: the same
-// volume and file index, whatever path (drive letter, junction, short name) either was
-// started through, the paths read through |image_path|. False when either file cannot be
-// opened.
+// The same for this process's executable file.
 bool IsWindowOfThisExecutable(HWND window,
                               const ProcessImagePathFunction& image_path = ProcessImagePath);
 

@@ -446,7 +446,7 @@ void CheckStep(Model& model, const Model& before, const Action& action) {
     if (to == LaunchStep::kFindRunningWindow && from != to && from != LaunchStep::kTakeLaunchLock) {
       Violate(model, name + " searches on without taking the launch lock again");
     }
-    if (to == LaunchStep::kAwaitPeer && from != to &&
+    if (actor.launch.peer != nullptr && actor.launch.peer != was.launch.peer &&
         actor.launch.hand_over_from == HandOverFrom::kEarlierClaim) {
       const Window* own = FindWindow(model, actor.launch.own_window);
       const Window* peer = FindWindow(model, actor.launch.peer);
@@ -598,6 +598,7 @@ uint64_t StateHash(const Model& model) {
     Append(key, l.peers_tried);
     AppendHandle(key, l.peer);
     Append(key, l.peer_process);
+    Append(key, l.peer_takes_links);
     Append(key, static_cast<uint64_t>(l.hand_over_from));
     AppendHandle(key, l.own_window);
     Append(key, l.claim_since);
