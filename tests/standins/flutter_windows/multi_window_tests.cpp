@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/top_level_windows.h"
 
 using namespace std::chrono_literals;
 
@@ -53,16 +55,12 @@ int RunSecondaryWindowChild() {
   if (!PumpMessagesUntil([&] { return report.Has("engine 1 script-done"); }, 10s)) {
     return 4;
   }
-  std::vector<HWND> windows;
-  for (HWND window = FindWindowExW(nullptr, nullptr, kSecondaryWindowClass, nullptr); window != nullptr;
-       window = FindWindowExW(nullptr, window, kSecondaryWindowClass, nullptr)) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) {
-      windows.push_back(window);
-    }
-  }
+  // One snapshot of the windows: a walk with FindWindowExW from window to window goes astray
+  // when other processes' windows of the class come, go or change their z order meanwhile.
+  std::vector<HWND> windows = FindTopLevelWindows(kSecondaryWindowClass, nullptr, GetCurrentProcessId());
   if (windows.size() != 2 || created_controllers.size() != 2) {
+    std::fprintf(stderr, "%zu secondary windows, %zu window-created callbacks\n", windows.size(),
+                 created_controllers.size());
     return 5;
   }
   DesktopMultiWindowSetWindowCreatedCallback(nullptr);
