@@ -41,7 +41,7 @@ std::optional<UiValue> ParseTrailingValue(std::string_view rest, std::string* er
   return ParseUiValue(rest, error);
 }
 
-bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* error) {
+bool ParseFrameRule(std::string_view rest, size_t steps_before, FirstFrameRule* rule, std::string* error) {
   std::string_view when = TakeWord(rest);
   std::string_view amount = TakeWord(rest);
   using Kind = FirstFrameRule::Kind;
@@ -57,10 +57,12 @@ bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* er
     needs_amount = true;
   } else if (when == "nudge") {
     kind = Kind::kAfterNudge;
+  } else if (when == "here") {
+    kind = Kind::kAtStep;
   } else if (when == "never") {
     kind = Kind::kNever;
   } else {
-    *error = "frame wants now, after <ms>, redraws <n>, nudge or never";
+    *error = "frame wants now, after <ms>, redraws <n>, nudge, here or never";
     return false;
   }
   std::optional<uint32_t> count = needs_amount ? ParseCount(amount) : std::optional<uint32_t>(0);
@@ -68,7 +70,7 @@ bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* er
     *error = needs_amount ? "frame " + std::string(when) + " wants one number" : "frame " + std::string(when) + " takes no number";
     return false;
   }
-  *rule = FirstFrameRule{kind, *count};
+  *rule = FirstFrameRule{kind, kind == Kind::kAtStep ? static_cast<uint32_t>(steps_before) : *count};
   return true;
 }
 
@@ -81,7 +83,7 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
       return false;
     }
     *frame_seen = true;
-    return ParseFrameRule(rest, &script->first_frame, error);
+    return ParseFrameRule(rest, script->steps.size(), &script->first_frame, error);
   }
   if (command == "wait") {
     std::optional<uint32_t> milliseconds = ParseCount(TakeWord(rest));
@@ -118,6 +120,20 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
       return false;
     }
     step.arguments = std::move(*arguments);
+  } else if (command == "listen" || command == "cancel") {
+    // As Dart's EventChannel starts and ends its stream: a method call of that name.
+    step.channel = std::string(TakeWord(rest));
+    step.method = std::string(command);
+    if (step.channel.empty()) {
+      *error = std::string(command) + " wants a channel and optionally a value";
+      return false;
+    }
+    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
+    if (!arguments) {
+      return false;
+    }
+    step.arguments = std::move(*arguments);
+    script->event_channels.insert(step.channel);
   } else if (command == "call") {
     step.channel = std::string(TakeWord(rest));
     step.method = std::string(TakeWord(rest));

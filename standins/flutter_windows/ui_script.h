@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,12 @@
 
 // When the UI renders its first frame.
 struct FirstFrameRule {
-  enum class Kind { kAtOnce, kAfterDelay, kAfterRedraws, kAfterNudge, kNever };
+  // kAtStep: when the steps reach the frame line, before the step after it.
+  enum class Kind { kAtOnce, kAfterDelay, kAfterRedraws, kAfterNudge, kAtStep, kNever };
   Kind kind = Kind::kAtOnce;
-  uint32_t amount = 0;  // milliseconds for kAfterDelay, forced redraws for kAfterRedraws
+  // milliseconds for kAfterDelay, forced redraws for kAfterRedraws, for kAtStep the index of
+  // the step that waits for the frame
+  uint32_t amount = 0;
 };
 
 struct UiStep {
@@ -33,6 +37,9 @@ struct UiStep {
 struct UiScript {
   FirstFrameRule first_frame;
   std::vector<UiStep> steps;
+  // The channels the script listens or cancels on: the UI reads what the host sends on them
+  // as events, as Dart's EventChannel does.
+  std::set<std::string, std::less<>> event_channels;
 };
 
 // Reads a script; on failure returns nothing and sets *error to "line N: what".

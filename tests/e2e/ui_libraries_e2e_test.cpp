@@ -126,7 +126,7 @@ Outcome RunLaunch(const Launch& launch) {
   Outcome outcome;
   InstalledApp app;
   EXPECT_TRUE(app.Ok());
-  EXPECT_TRUE(ReplaceUiScript(app.bundle, "frame now\n"));
+  EXPECT_TRUE(ReplaceUiScript(app.bundle, "listen uni_links/events\nframe here\n"));
   const std::wstring name = UniqueApplicationName();
   std::unique_ptr<RunningWindow> running;
   if (launch.main_window_running) {

@@ -1,7 +1,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,32 +108,89 @@ TEST_F(StandinEngineTest, ScriptShowsHidesAndClosesItsTopLevelWindowThroughTheWi
   }
 }
 
-TEST_F(StandinEngineTest, HandedOverLaunchReachesTheUiOfTheWindowsProcess) {
+// This process's first command-line argument, the link its dispatch hands over.
+std::optional<std::string> FirstArgumentOfThisProcess() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::optional<std::string> first;
+  if (arguments != nullptr && count > 1) first = WideToUtf8Text(arguments[1]);
+  LocalFree(arguments);
+  return first;
+}
+
+// The engine's lines without the registrations.
+std::vector<std::string> LinesAfterRegistration(const UiReport& report, int engine) {
+  std::vector<std::string> lines;
+  for (const std::string& line : report.EngineLines(engine)) {
+    if (line.rfind("registrar ", 0) != 0 && line.rfind("plugin ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(StandinEngineTest, HandedOverLinkReachesTheUiAsAnEventOnlyWhileItListens) {
+  const std::optional<std::string> link = FirstArgumentOfThisProcess();
+  if (!link) GTEST_SKIP() << "this process has no argument to hand over";
+  Controller controller = CreateController(
+      "frame never\n"
+      "call uni_links/messages getInitialLink\n"
+      "listen uni_links/events\n"
+      "call test/checkpoint listening\n"
+      "cancel uni_links/events\n"
+      "call test/checkpoint cancelled\n");
+  ASSERT_NE(controller, nullptr);
+  HWND window = CreateHostWindow(controller.get());
+  UniLinksDesktopPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "UniLinksDesktopPlugin"));
+  // Each checkpoint hands this process's link over to the window, as a later launch would.
+  FlutterDesktopMessengerSetCallback(
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())), "test/checkpoint",
+      [](FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message, void* user_data) {
+        DispatchToUniLinksDesktop(static_cast<HWND>(user_data));
+        FlutterDesktopMessengerSendResponse(messenger, message->response_handle, nullptr, 0);
+      },
+      window);
+  int engine = report.NewestEngine();
+
+  // Before the UI listens.
+  DispatchToUniLinksDesktop(window);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+  const std::string quoted = "\"" + *link + "\"";
+  EXPECT_THAT(LinesAfterRegistration(report, engine),
+              ::testing::ElementsAre("run main", "view-controller 320 240", "link-dropped " + *link,
+                                     "reply uni_links/messages getInitialLink success " + quoted,
+                                     "reply uni_links/events listen success null", "link " + *link,
+                                     "host-event uni_links/events success " + quoted,
+                                     "reply test/checkpoint listening notimplemented",
+                                     "reply uni_links/events cancel success null", "link-dropped " + *link,
+                                     "reply test/checkpoint cancelled notimplemented", "script-done"));
+  const std::vector<std::string> lines = report.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "link-dispatch delivered"), 3);
+}
+
+TEST_F(StandinEngineTest, CopyDataOfAnotherTagIsLeftToTheWindow) {
   Controller controller = CreateController("frame never\n");
   ASSERT_NE(controller, nullptr);
   HWND window = CreateHostWindow(controller.get());
   UniLinksDesktopPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "UniLinksDesktopPlugin"));
-  int engine = report.NewestEngine();
-
-  // Other data on WM_COPYDATA is left to the window.
-  char other[] = "not a launch";
-  COPYDATASTRUCT foreign{1, sizeof other, other};
-  LRESULT result = 0;
-  EXPECT_FALSE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
-      controller.get(), window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&foreign), &result));
-
-  // The hand-over carries this process's own arguments.
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string expected;
-  for (int i = 1; i < count; ++i) {
-    expected += (i > 1 ? " " : "") + WideToUtf8Text(arguments[i]);
+  struct Case {
+    const char* name;
+    ULONG_PTR tag;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the package's own", WM_USER + 2, true},
+      {"another", 1, false},
+      {"the stand-in's former mark", 0x554C4E4B, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char text[] = "quillmor://tagged";
+    COPYDATASTRUCT copy{c.tag, sizeof text, text};
+    LRESULT result = 0;
+    EXPECT_EQ(FlutterDesktopViewControllerHandleTopLevelWindowProc(controller.get(), window, WM_COPYDATA, 0,
+                                                                   reinterpret_cast<LPARAM>(&copy), &result),
+              c.taken);
   }
-  LocalFree(arguments);
-
-  DispatchToUniLinksDesktop(window);
-  EXPECT_TRUE(report.Has("link-dispatch delivered"));
-  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "link " + expected)); }, 5s));
+  EXPECT_TRUE(report.Has(EngineLine(report.NewestEngine(), "link-dropped quillmor://tagged")));
 }
 
 TEST_F(StandinEngineTest, DispatchToAWindowThatIsGoneFailsQuietly) {
