@@ -13,7 +13,7 @@ namespace {
 TEST(SecondaryWindowEndToEndTest, EverySecondaryWindowGetsTheTwoRendererPlugins) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
-  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\nshow\nwindow \"first\"\nwindow \"second\"\n"));
+  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\ncall window_manager ensureInitialized\nshow\nwindow \"first\"\nwindow \"second\"\n"));
   ProcessOptions options = LaunchOptions(app);
   NameTheApp(options, UniqueApplicationName());
   ChildProcess launch(options);

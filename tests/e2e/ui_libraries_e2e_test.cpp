@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, WindowlessPathTest, testing::ValuesIn(kWindowles
 TEST(WindowPathTest, LoadsEveryUiLibraryAndRegistersThePluginsInTheirOrder) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
-  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\nclose\n"));
+  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\ncall window_manager ensureInitialized\nclose\n"));
   ProcessOptions options = LaunchOptions(app);
   NameTheApp(options, UniqueApplicationName());
   SetEnvironment(options, kCoreModulesVariable, app.elsewhere.PathOf(L"modules.txt"));

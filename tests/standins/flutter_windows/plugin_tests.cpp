@@ -72,40 +72,123 @@ TEST_F(StandinEngineTest, EveryPluginReportsItsRegistration) {
   }
 }
 
-TEST_F(StandinEngineTest, ScriptShowsHidesAndClosesItsTopLevelWindowThroughTheWindowManager) {
-  Controller controller = CreateController(
-      "frame now\n"
-      "show\n"
-      "call test/checkpoint shown\n"
-      "hide\n"
-      "call test/checkpoint hidden\n"
-      "close\n"
-      "call window_manager maximize\n");
-  ASSERT_NE(controller, nullptr);
-  HWND window = CreateHostWindow(controller.get());
-  WindowManagerPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "WindowManagerPlugin"));
-  struct Checkpoints {
-    HWND window;
-    std::vector<bool> visible;
-  } checkpoints{window, {}};
+// Records whether the host window was visible at each call on test/checkpoint.
+struct Checkpoints {
+  HWND window;
+  std::vector<bool> visible;
+};
+
+void WatchCheckpoints(FlutterDesktopViewControllerRef controller, Checkpoints* checkpoints) {
   FlutterDesktopMessengerSetCallback(
-      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())), "test/checkpoint",
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller)), "test/checkpoint",
       [](FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message, void* user_data) {
         auto* seen = static_cast<Checkpoints*>(user_data);
         seen->visible.push_back(IsWindowVisible(seen->window) != FALSE);
         FlutterDesktopMessengerSendResponse(messenger, message->response_handle, nullptr, 0);
       },
-      &checkpoints);
+      checkpoints);
+}
+
+TEST_F(StandinEngineTest, WindowManagerShowsHidesAndClosesTheTopLevelWindowOnlyOnceInitialised) {
+  struct Case {
+    const char* name;
+    bool initialised;
+    std::vector<bool> visible;  // after show, after hide
+    bool closed;
+  };
+  const Case cases[] = {
+      {"initialised first", true, {true, false}, true},
+      // As with the package: a UI that forgets ensureInitialized never shows its window.
+      {"never initialised", false, {false, false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller controller = CreateController(std::string("frame now\n") +
+                                             (c.initialised ? "call window_manager ensureInitialized\n" : "") +
+                                             "show\n"
+                                             "call test/checkpoint shown\n"
+                                             "hide\n"
+                                             "call test/checkpoint hidden\n"
+                                             "close\n"
+                                             "call window_manager isVisible\n"
+                                             "call window_manager maximize\n");
+    ASSERT_NE(controller, nullptr);
+    HWND window = CreateHostWindow(controller.get());
+    WindowManagerPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "WindowManagerPlugin"));
+    Checkpoints checkpoints{window, {}};
+    WatchCheckpoints(controller.get(), &checkpoints);
+    int engine = report.NewestEngine();
+
+    ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+    EXPECT_EQ(checkpoints.visible, c.visible);
+    EXPECT_EQ(PumpMessagesUntil([&] { return GetPropW(window, L"closed") != nullptr; }, c.closed ? 2s : 300ms),
+              c.closed);
+    for (const char* line : {"reply window_manager show success null", "reply window_manager hide success null",
+                             "reply window_manager close success null",
+                             "reply window_manager isVisible success false",
+                             "reply window_manager maximize notimplemented"}) {
+      EXPECT_TRUE(report.Has(EngineLine(engine, line))) << line;
+    }
+  }
+}
+
+TEST_F(StandinEngineTest, WindowManagerInitialisedWithoutAViewAnswersNoWindow) {
+  WriteScript("frame never\ncall window_manager ensureInitialized\n");
+  FlutterDesktopEngineRef engine = CreateEngine();
+  ASSERT_TRUE(FlutterDesktopEngineRun(engine, nullptr));
+  WindowManagerPluginRegisterWithRegistrar(FlutterDesktopEngineGetPluginRegistrar(engine, "WindowManagerPlugin"));
+  int id = report.NewestEngine();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(id, "script-done")); }, 5s));
+  EXPECT_TRUE(report.Has(EngineLine(id, "reply window_manager ensureInitialized error \"no-window\" \"The engine has no view.\" null")));
+  FlutterDesktopEngineDestroy(engine);
+}
+
+// The top-level window's messages that the window manager tells the UI, and their names.
+struct WindowEvent {
+  UINT message;
+  WPARAM wparam;
+  const char* name;
+};
+
+const WindowEvent kWindowEvents[] = {
+    {WM_ACTIVATE, WA_ACTIVE, "focus"},      {WM_ACTIVATE, WA_INACTIVE, "blur"},
+    {WM_MOVE, 0, "move"},                   {WM_SIZE, SIZE_RESTORED, "resize"},
+    {WM_SIZE, SIZE_MAXIMIZED, "maximize"},  {WM_SIZE, SIZE_MINIMIZED, "minimize"},
+    {WM_CLOSE, 0, "close"},
+};
+
+TEST_F(StandinEngineTest, WindowManagerTellsTheUiWhatHappensToItsWindowOnceInitialised) {
+  Controller controller = CreateController(
+      "frame never\n"
+      "call test/events before\n"
+      "call window_manager ensureInitialized\n"
+      "call test/events after\n");
+  ASSERT_NE(controller, nullptr);
+  HWND window = CreateHostWindow(controller.get());
+  WindowManagerPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "WindowManagerPlugin"));
+  // Each checkpoint hands the window the messages of every event.
+  FlutterDesktopMessengerSetCallback(
+      FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get())), "test/events",
+      [](FlutterDesktopMessengerRef messenger, const FlutterDesktopMessage* message, void* user_data) {
+        for (const WindowEvent& event : kWindowEvents) {
+          SendMessageW(static_cast<HWND>(user_data), event.message, event.wparam, 0);
+        }
+        FlutterDesktopMessengerSendResponse(messenger, message->response_handle, nullptr, 0);
+      },
+      window);
   int engine = report.NewestEngine();
 
   ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
-  EXPECT_EQ(checkpoints.visible, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(PumpMessagesUntil([&] { return GetPropW(window, L"closed") != nullptr; }, 2s));
-  for (const char* line : {"reply window_manager show success null", "reply window_manager hide success null",
-                           "reply window_manager close success null",
-                           "reply window_manager maximize notimplemented"}) {
-    EXPECT_TRUE(report.Has(EngineLine(engine, line))) << line;
+  std::vector<std::string> expected;
+  for (const WindowEvent& event : kWindowEvents) {
+    expected.push_back(std::string("host-call window_manager onEvent {\"eventName\": \"") + event.name + "\"}");
   }
+  std::vector<std::string> events;
+  for (const std::string& line : report.EngineLines(engine)) {
+    if (line.rfind("host-", 0) == 0) events.push_back(line);
+  }
+  EXPECT_EQ(events, expected);
+  EXPECT_NE(GetPropW(window, L"closed"), nullptr) << "the window still handles its close itself";
 }
 
 // This process's first command-line argument, the link its dispatch hands over.
