@@ -5,7 +5,7 @@
 // Window manager: "show", "hide" and "close" of the top-level window.
 inline constexpr char kWindowManagerChannel[] = "window_manager";
 // Multi-window: "createWindow" opens a secondary window and answers its id.
-inline constexpr char kMultiWindowChannel[] = "desktop_multi_window";
+inline constexpr char kMultiWindowChannel[] = "mixin.one/flutter_multi_window";
 inline constexpr char kCreateWindowMethod[] = "createWindow";
 
 // The first entrypoint argument of a secondary window's engine.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "output_streams.h"
-#include "ui_channels.h"
 #include "ui_value.h"
 
 namespace {
@@ -159,18 +158,17 @@ bool StartUi(FlutterDesktopEngine* engine) {
     ReportEngine(engine, "arg " + argument);
   }
   UiState& ui = engine->ui;
-  bool is_secondary_window = !engine->arguments.empty() && engine->arguments.front() == kMultiWindowArgument;
-  if (!is_secondary_window) {
-    std::optional<std::string> text = ReadScript(engine->aot_library_path);
-    if (!text) {
-      return FailScript(engine, "the AOT library cannot be read");
-    }
-    std::string error;
-    std::optional<UiScript> script = ParseUiScript(*text, &error);
-    if (!script) {
-      return FailScript(engine, error);
-    }
-    ui.script = std::move(*script);
+  std::optional<std::string> text = ReadScript(engine->aot_library_path);
+  if (!text) {
+    return FailScript(engine, "the AOT library cannot be read");
+  }
+  std::string error;
+  std::optional<UiProgram> program = ParseUiProgram(*text, &error);
+  if (!program) {
+    return FailScript(engine, error);
+  }
+  if (const UiScript* script = ScriptOfEngine(*program, engine->arguments)) {
+    ui.script = *script;
     ui.runs_script = true;
   }
   switch (ui.script.first_frame.kind) {

@@ -10,7 +10,8 @@
 
 // Reads the engine's script (the AOT library file), reports the entrypoint and its
 // arguments, and schedules the first step. False when the script cannot be read or
-// parsed; the failure is reported. Secondary windows' engines run no script.
+// parsed; the failure is reported. A secondary window's engine runs the script of its
+// window, and none when the program has none for it.
 bool StartUi(FlutterDesktopEngine* engine);
 
 // The view exists now: a first frame that was waiting for it renders.

@@ -166,10 +166,31 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
   return true;
 }
 
+// The script that the lines after "multi_window [<id>]" go to; null, with *error set, for a
+// bad id or a second section of the same windows.
+UiScript* StartSecondaryScript(UiProgram& program, std::string_view rest, std::string* error) {
+  std::string_view id = TakeWord(rest);
+  if (!rest.empty() || (!id.empty() && !ParseCount(id))) {
+    *error = std::string(kMultiWindowArgument) + " takes nothing or one window id";
+    return nullptr;
+  }
+  // As the engine's entrypoint argument spells the id.
+  std::string window = id.empty() ? std::string() : std::to_string(*ParseCount(id));
+  if (window.empty() ? program.any_secondary.has_value() : program.secondary_by_id.count(window) != 0) {
+    *error = "a second " + std::string(kMultiWindowArgument) + (window.empty() ? "" : " ") + window + " section";
+    return nullptr;
+  }
+  if (window.empty()) {
+    return &program.any_secondary.emplace();
+  }
+  return &program.secondary_by_id[window];
+}
+
 }  // namespace
 
-std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error) {
-  UiScript script;
+std::optional<UiProgram> ParseUiProgram(std::string_view text, std::string* error) {
+  UiProgram program;
+  UiScript* script = &program.main;
   bool frame_seen = false;
   size_t line_number = 0;
   while (!text.empty()) {
@@ -181,10 +202,30 @@ std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error)
       continue;
     }
     std::string line_error;
-    if (!ParseLine(line, &script, &frame_seen, &line_error)) {
+    std::string_view rest = line;
+    if (TakeWord(rest) == kMultiWindowArgument) {
+      script = StartSecondaryScript(program, rest, &line_error);
+      frame_seen = false;
+    } else if (!ParseLine(line, script, &frame_seen, &line_error)) {
+      script = nullptr;
+    }
+    if (script == nullptr) {
       *error = "line " + std::to_string(line_number) + ": " + line_error;
       return std::nullopt;
     }
   }
-  return script;
+  return program;
+}
+
+const UiScript* ScriptOfEngine(const UiProgram& program, const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.front() != kMultiWindowArgument) {
+    return &program.main;
+  }
+  if (arguments.size() > 1) {
+    auto own = program.secondary_by_id.find(arguments[1]);
+    if (own != program.secondary_by_id.end()) {
+      return &own->second;
+    }
+  }
+  return program.any_secondary ? &*program.any_secondary : nullptr;
 }

@@ -1,9 +1,12 @@
 // The scripted UI's program: the text that stands in the bundle's data\app.so, read into
-// a rule for the first frame and a list of steps run one after the other.
+// a rule for the first frame and a list of steps run one after the other, for the main
+// window's engine and for secondary windows' engines.
 #ifndef STANDINS_FLUTTER_WINDOWS_UI_SCRIPT_H_
 #define STANDINS_FLUTTER_WINDOWS_UI_SCRIPT_H_
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,7 +45,20 @@ struct UiScript {
   std::set<std::string, std::less<>> event_channels;
 };
 
-// Reads a script; on failure returns nothing and sets *error to "line N: what".
-std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error);
+// The whole program: the main window's script, and the scripts of secondary windows'
+// engines (whose first entrypoint argument is "multi_window", the second the window's id),
+// each after a line "multi_window" (every secondary window) or "multi_window <id>".
+struct UiProgram {
+  UiScript main;
+  std::optional<UiScript> any_secondary;
+  std::map<std::string, UiScript, std::less<>> secondary_by_id;
+};
+
+// Reads a program; on failure returns nothing and sets *error to "line N: what".
+std::optional<UiProgram> ParseUiProgram(std::string_view text, std::string* error);
+
+// The script of the engine with these entrypoint arguments: a secondary window's own, else
+// every secondary window's, else the main one; null for a secondary window without one.
+const UiScript* ScriptOfEngine(const UiProgram& program, const std::vector<std::string>& arguments);
 
 #endif  // STANDINS_FLUTTER_WINDOWS_UI_SCRIPT_H_

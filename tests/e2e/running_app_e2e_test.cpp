@@ -22,8 +22,8 @@ TEST(SecondaryWindowEndToEndTest, EverySecondaryWindowGetsTheTwoRendererPlugins)
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(app.report.WaitFor("engine 1 script-done", kLaunchTimeout));
 
-  EXPECT_TRUE(app.report.Has("engine 1 reply desktop_multi_window createWindow success 1"));
-  EXPECT_TRUE(app.report.Has("engine 1 reply desktop_multi_window createWindow success 2"));
+  EXPECT_TRUE(app.report.Has("engine 1 reply mixin.one/flutter_multi_window createWindow success 1"));
+  EXPECT_TRUE(app.report.Has("engine 1 reply mixin.one/flutter_multi_window createWindow success 2"));
   const std::vector<std::string> renderer_plugins = {"plugin velmora_plugin VelmoraPlugin",
                                                      "plugin darnstep_plugin DarnstepPluginCApi"};
   const struct {

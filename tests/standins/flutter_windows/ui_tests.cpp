@@ -217,6 +217,7 @@ TEST_F(StandinEngineTest, ScriptLinesThatDoNotParseStopTheUiWithTheirLineAndFaul
       {"send test/basic [1, 2", "expected , or ] at column 6"},
       {"listen", "listen wants a channel and optionally a value"},
       {"cancel", "cancel wants a channel and optionally a value"},
+      {"multi_window first", "multi_window takes nothing or one window id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
