@@ -276,6 +276,79 @@ TEST_F(StandinEngineTest, CopyDataOfAnotherTagIsLeftToTheWindow) {
   EXPECT_TRUE(report.Has(EngineLine(report.NewestEngine(), "link-dropped quillmor://tagged")));
 }
 
+// A class key among the registry's classes while the object lives, named for this process
+// so that no other case sees it: a URL protocol, as an installed program registers its own
+// scheme, or a plain class of that name.
+class RegisteredClass {
+ public:
+  RegisteredClass(const std::wstring& kind, bool as_url_protocol)
+      : name(L"quillmor-" + kind + L"-" + std::to_wstring(GetCurrentProcessId())) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+      registered = !as_url_protocol || RegSetValueExW(key, L"URL Protocol", 0, REG_SZ,
+                                                      reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t)) == ERROR_SUCCESS;
+      RegCloseKey(key);
+    }
+  }
+  ~RegisteredClass() { RegDeleteKeyW(HKEY_CLASSES_ROOT, name.c_str()); }
+  RegisteredClass(const RegisteredClass&) = delete;
+  RegisteredClass& operator=(const RegisteredClass&) = delete;
+
+  std::string Name() const { return WideToUtf8Text(name); }
+
+  const std::wstring name;
+  bool registered = false;
+};
+
+TEST_F(StandinEngineTest, PigeonChannelsOfTheFileSelectorAndUrlLauncherAnswerAsThePackagesDo) {
+  RegisteredClass scheme(L"scheme", true);
+  RegisteredClass plain_class(L"class", false);
+  ASSERT_TRUE(scheme.registered && plain_class.registered);
+  const std::string unregistered = "quillmor-unregistered-" + std::to_string(GetCurrentProcessId());
+  constexpr char kOpen[] = "dev.flutter.pigeon.file_selector_windows.FileSelectorApi.showOpenDialog";
+  constexpr char kSave[] = "dev.flutter.pigeon.file_selector_windows.FileSelectorApi.showSaveDialog";
+  constexpr char kCanLaunch[] = "dev.flutter.pigeon.url_launcher_windows.UrlLauncherApi.canLaunchUrl";
+  constexpr char kLaunch[] = "dev.flutter.pigeon.url_launcher_windows.UrlLauncherApi.launchUrl";
+  constexpr char kNoOptions[] = "[\"options_arg unexpectedly null.\", \"Error\", null]";
+  constexpr char kNoUrl[] = "[\"url_arg unexpectedly null.\", \"Error\", null]";
+  struct Case {
+    std::string channel;
+    std::string message;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {kOpen, "[null, null, null]", kNoOptions},
+      {kSave, "[]", kNoOptions},
+      {kOpen, "[{\"allowMultiple\": false}, null, null]", "[\"no-dialog\", \"The stand-in opens no dialog.\", null]"},
+      {kCanLaunch, "[\"" + scheme.Name() + "://connect/1\"]", "[true]"},
+      {kCanLaunch, "[\"" + unregistered + "://connect/1\"]", "[false]"},
+      {kCanLaunch, "[\"" + plain_class.Name() + "://connect/1\"]", "[false]"},
+      {kCanLaunch, "[\"no scheme at all\"]", "[false]"},
+      {kCanLaunch, "[null]", kNoUrl},
+      {kLaunch, "[\"" + scheme.Name() + "://connect/1\"]", "[\"open_error\", \"The stand-in opens no URL.\", null]"},
+      {kLaunch, "[]", kNoUrl},
+  };
+  std::string script = "frame never\n";
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    script += "send " + c.channel + " " + c.message + "\n";
+    expected.push_back("message-reply " + c.channel + " " + c.reply);
+  }
+  Controller controller = CreateController(script);
+  ASSERT_NE(controller, nullptr);
+  FileSelectorWindowsRegisterWithRegistrar(RegistrarOf(controller.get(), "FileSelectorWindows"));
+  UrlLauncherWindowsRegisterWithRegistrar(RegistrarOf(controller.get(), "UrlLauncherWindows"));
+  int engine = report.NewestEngine();
+
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+  std::vector<std::string> replies;
+  for (const std::string& line : report.EngineLines(engine)) {
+    if (line.rfind("message-reply ", 0) == 0) replies.push_back(line);
+  }
+  EXPECT_EQ(replies, expected);
+}
+
 TEST_F(StandinEngineTest, DispatchToAWindowThatIsGoneFailsQuietly) {
   HWND gone = CreateWindowExW(0, L"STATIC", CaseTitle().c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);
