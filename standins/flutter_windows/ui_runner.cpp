@@ -4,6 +4,7 @@
 #include <string>
 
 #include "output_streams.h"
+#include "ui_drop.h"
 #include "ui_value.h"
 
 namespace {
@@ -125,6 +126,15 @@ void RunNextStep(FlutterDesktopEngine* engine) {
   const UiStep& step = ui.script.steps[ui.next_step++];
   if (step.kind == UiStep::Kind::kWait) {
     SetTimer(engine->task_window, kScriptWaitTimer, step.milliseconds, nullptr);
+    return;
+  }
+  if (step.kind == UiStep::Kind::kDrop) {
+    std::vector<std::wstring> paths;
+    for (const std::string& path : step.paths) {
+      paths.push_back(Utf8ToWide(path));
+    }
+    ReportEngine(engine, "drop " + DropFilesOnView(engine->view != nullptr ? engine->view->window : nullptr, paths));
+    PostEngineTask(engine, [engine] { RunNextStep(engine); });
     return;
   }
   if (step.kind == UiStep::Kind::kPrint) {

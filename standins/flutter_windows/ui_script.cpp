@@ -104,6 +104,28 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
     script->steps.push_back(std::move(step));
     return true;
   }
+  if (command == "drop") {
+    step.kind = UiStep::Kind::kDrop;
+    std::optional<UiValue> files = ParseTrailingValue(rest, error);
+    if (!files) {
+      return false;
+    }
+    const auto* list = std::get_if<UiList>(&files->data);
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i) {
+      const auto* path = std::get_if<std::string>(&(*list)[i].data);
+      if (path == nullptr) {
+        list = nullptr;
+      } else {
+        step.paths.push_back(*path);
+      }
+    }
+    if (list == nullptr) {
+      *error = "drop wants a list of file paths";
+      return false;
+    }
+    script->steps.push_back(std::move(step));
+    return true;
+  }
   step.kind = UiStep::Kind::kCall;
   if (command == "show" || command == "hide" || command == "close") {
     if (!rest.empty()) {

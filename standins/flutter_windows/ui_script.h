@@ -26,8 +26,9 @@ struct FirstFrameRule {
 };
 
 struct UiStep {
-  // kCall sends a method call, kSend a plain message of a basic message channel.
-  enum class Kind { kCall, kSend, kWait, kPrint };
+  // kCall sends a method call, kSend a plain message of a basic message channel; kDrop
+  // drops the files of `paths` on the view.
+  enum class Kind { kCall, kSend, kWait, kPrint, kDrop };
   Kind kind = Kind::kWait;
   uint32_t milliseconds = 0;  // kWait
   std::string channel;        // kCall, kSend
@@ -35,6 +36,7 @@ struct UiStep {
   UiValue arguments;          // kCall; kSend: the whole message
   std::string text;           // kPrint: the line, without its end
   bool to_error = false;      // kPrint: standard error instead of standard output
+  std::vector<std::string> paths;  // kDrop, in UTF-8
 };
 
 struct UiScript {

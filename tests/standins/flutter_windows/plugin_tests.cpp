@@ -22,6 +22,7 @@
 #include <window_manager/window_manager_plugin.h>
 #include <window_size/window_size_plugin.h>
 
+#include "standins/flutter_windows/standin_control.h"
 #include "tests/standins/flutter_windows/standin_test_fixture.h"
 #include "tests/support/text_files.h"
 
@@ -347,6 +348,45 @@ TEST_F(StandinEngineTest, PigeonChannelsOfTheFileSelectorAndUrlLauncherAnswerAsT
     if (line.rfind("message-reply ", 0) == 0) replies.push_back(line);
   }
   EXPECT_EQ(replies, expected);
+}
+
+TEST_F(StandinEngineTest, FilesDroppedOnTheViewReachTheUiThroughTheDropPluginsTarget) {
+  struct Case {
+    const char* name;
+    bool drop_plugin;
+    UINT dpi;
+    std::vector<std::string> lines;
+  };
+  const std::string point_at_96 = "[160.0, 120.0]";  // the centre of the 320 x 240 view
+  const std::string paths = "[\"C:\\\\a.txt\", \"Z:\\\\tmp\\\\Grüße und mehr.txt\"]";
+  const Case cases[] = {
+      {"no drop target", false, 0, {"drop no-target"}},
+      {"drop target",
+       true,
+       0,
+       {"drop copy", "host-call desktop_drop entered " + point_at_96, "host-call desktop_drop updated " + point_at_96,
+        "host-call desktop_drop performOperation " + paths}},
+      {"points in logical pixels",
+       true,
+       192,
+       {"drop copy", "host-call desktop_drop entered [80.0, 60.0]", "host-call desktop_drop updated [80.0, 60.0]",
+        "host-call desktop_drop performOperation " + paths}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinSetMonitorDpi(c.dpi);
+    Controller controller = CreateController("frame never\ndrop " + paths + "\n");
+    ASSERT_NE(controller, nullptr);
+    if (c.drop_plugin) DesktopDropPluginRegisterWithRegistrar(RegistrarOf(controller.get(), "DesktopDropPlugin"));
+    int engine = report.NewestEngine();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+    std::vector<std::string> lines;
+    for (const std::string& line : report.EngineLines(engine)) {
+      if (line.rfind("drop ", 0) == 0 || line.rfind("host-", 0) == 0) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+  StandinSetMonitorDpi(0);
 }
 
 TEST_F(StandinEngineTest, DispatchToAWindowThatIsGoneFailsQuietly) {

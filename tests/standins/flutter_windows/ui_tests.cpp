@@ -218,6 +218,8 @@ TEST_F(StandinEngineTest, ScriptLinesThatDoNotParseStopTheUiWithTheirLineAndFaul
       {"listen", "listen wants a channel and optionally a value"},
       {"cancel", "cancel wants a channel and optionally a value"},
       {"multi_window first", "multi_window takes nothing or one window id"},
+      {"drop \"C:\\\\a.txt\"", "drop wants a list of file paths"},
+      {"drop [\"C:\\\\a.txt\", 1]", "drop wants a list of file paths"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
