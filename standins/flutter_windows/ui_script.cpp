@@ -41,6 +41,26 @@ std::optional<UiValue> ParseTrailingValue(std::string_view rest, std::string* er
   return ParseUiValue(rest, error);
 }
 
+// Reads "<channel> [<value>]", or with `with_method` "<channel> <method> [<value>]", into
+// the step; on failure sets *error to `usage` or to the value's fault.
+bool ParseChannelStep(std::string_view rest, bool with_method, const std::string& usage, UiStep* step,
+                      std::string* error) {
+  step->channel = std::string(TakeWord(rest));
+  if (with_method) {
+    step->method = std::string(TakeWord(rest));
+  }
+  if (step->channel.empty() || (with_method && step->method.empty())) {
+    *error = usage;
+    return false;
+  }
+  std::optional<UiValue> value = ParseTrailingValue(rest, error);
+  if (!value) {
+    return false;
+  }
+  step->arguments = std::move(*value);
+  return true;
+}
+
 bool ParseFrameRule(std::string_view rest, size_t steps_before, FirstFrameRule* rule, std::string* error) {
   std::string_view when = TakeWord(rest);
   std::string_view amount = TakeWord(rest);
@@ -144,42 +164,21 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
     step.arguments = std::move(*arguments);
   } else if (command == "listen" || command == "cancel") {
     // As Dart's EventChannel starts and ends its stream: a method call of that name.
-    step.channel = std::string(TakeWord(rest));
+    if (!ParseChannelStep(rest, false, std::string(command) + " wants a channel and optionally a value", &step,
+                          error)) {
+      return false;
+    }
     step.method = std::string(command);
-    if (step.channel.empty()) {
-      *error = std::string(command) + " wants a channel and optionally a value";
-      return false;
-    }
-    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
-    if (!arguments) {
-      return false;
-    }
-    step.arguments = std::move(*arguments);
     script->event_channels.insert(step.channel);
   } else if (command == "call") {
-    step.channel = std::string(TakeWord(rest));
-    step.method = std::string(TakeWord(rest));
-    if (step.channel.empty() || step.method.empty()) {
-      *error = "call wants a channel, a method and optionally a value";
+    if (!ParseChannelStep(rest, true, "call wants a channel, a method and optionally a value", &step, error)) {
       return false;
     }
-    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
-    if (!arguments) {
-      return false;
-    }
-    step.arguments = std::move(*arguments);
   } else if (command == "send") {
     step.kind = UiStep::Kind::kSend;
-    step.channel = std::string(TakeWord(rest));
-    if (step.channel.empty()) {
-      *error = "send wants a channel and optionally a value";
+    if (!ParseChannelStep(rest, false, "send wants a channel and optionally a value", &step, error)) {
       return false;
     }
-    std::optional<UiValue> message = ParseTrailingValue(rest, error);
-    if (!message) {
-      return false;
-    }
-    step.arguments = std::move(*message);
   } else {
     *error = "unknown command " + std::string(command);
     return false;
