@@ -23,9 +23,9 @@ bool SendToUi(FlutterDesktopMessengerRef messenger, const char* channel, const u
   }
   std::vector<uint8_t> bytes(message, message + (message != nullptr ? size : 0));
   PostEngineTask(engine, [engine, channel = std::string(channel), bytes = std::move(bytes), reply, user_data] {
-    std::vector<uint8_t> answer = OnUiMessage(engine, channel, bytes.data(), bytes.size());
+    OnUiMessage(engine, channel, bytes.data(), bytes.size());
     if (reply != nullptr) {
-      reply(answer.empty() ? nullptr : answer.data(), answer.size(), user_data);
+      reply(nullptr, 0, user_data);
     }
   });
   return true;

@@ -5,12 +5,8 @@
 // Window manager: "show", "hide" and "close" of the top-level window.
 inline constexpr char kWindowManagerChannel[] = "window_manager";
 // Multi-window: "createWindow" opens a secondary window and answers its id.
-inline constexpr char kMultiWindowChannel[] = "desktop_multi_window";
+inline constexpr char kMultiWindowChannel[] = "mixin.one/flutter_multi_window";
 inline constexpr char kCreateWindowMethod[] = "createWindow";
-// Links: the link plugin calls "onLink" on the UI with the handed-over arguments (a list
-// of strings).
-inline constexpr char kUniLinksChannel[] = "uni_links_desktop";
-inline constexpr char kOnLinkMethod[] = "onLink";
 
 // The first entrypoint argument of a secondary window's engine.
 inline constexpr char kMultiWindowArgument[] = "multi_window";

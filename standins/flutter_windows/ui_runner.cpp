@@ -1,11 +1,10 @@
 #include "ui_runner.h"
 
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "output_streams.h"
-#include "ui_channels.h"
+#include "ui_drop.h"
 #include "ui_value.h"
 
 namespace {
@@ -112,6 +111,14 @@ void SendToHost(FlutterDesktopEngine* engine, const UiStep& step) {
 
 void RunNextStep(FlutterDesktopEngine* engine) {
   UiState& ui = engine->ui;
+  if (ui.script.first_frame.kind == FirstFrameRule::Kind::kAtStep && !ui.first_frame_due &&
+      ui.next_step == ui.script.first_frame.amount) {
+    // Posted one after the other, so the frame renders before the next step runs.
+    ui.first_frame_due = true;
+    PostFrameOccasion(engine);
+    PostEngineTask(engine, [engine] { RunNextStep(engine); });
+    return;
+  }
   if (ui.next_step >= ui.script.steps.size()) {
     ReportEngine(engine, "script-done");
     return;
@@ -119,6 +126,15 @@ void RunNextStep(FlutterDesktopEngine* engine) {
   const UiStep& step = ui.script.steps[ui.next_step++];
   if (step.kind == UiStep::Kind::kWait) {
     SetTimer(engine->task_window, kScriptWaitTimer, step.milliseconds, nullptr);
+    return;
+  }
+  if (step.kind == UiStep::Kind::kDrop) {
+    std::vector<std::wstring> paths;
+    for (const std::string& path : step.paths) {
+      paths.push_back(Utf8ToWide(path));
+    }
+    ReportEngine(engine, "drop " + DropFilesOnView(engine->view != nullptr ? engine->view->window : nullptr, paths));
+    PostEngineTask(engine, [engine] { RunNextStep(engine); });
     return;
   }
   if (step.kind == UiStep::Kind::kPrint) {
@@ -130,18 +146,18 @@ void RunNextStep(FlutterDesktopEngine* engine) {
   SendToHost(engine, step);
 }
 
-std::string JoinedStrings(const UiValue& value) {
-  std::string joined;
-  if (const auto* list = std::get_if<UiList>(&value.data)) {
-    for (const UiValue& element : *list) {
-      if (const auto* text = std::get_if<std::string>(&element.data)) {
-        joined += (joined.empty() ? "" : " ") + *text;
-      }
-    }
-  } else if (const auto* text = std::get_if<std::string>(&value.data)) {
-    joined = *text;
+// The report line of a message from the host, read as the UI's side of the channel reads
+// it: an event channel that the script listens on takes event envelopes (the empty message
+// ends the stream), every other channel a method call or else a plain message.
+std::string DescribeHostMessage(const UiScript& script, const std::string& channel, const uint8_t* data,
+                                size_t size) {
+  if (script.event_channels.count(channel) != 0) {
+    return "host-event " + channel + " " + (size == 0 ? std::string("end") : DescribeReplyEnvelope(data, size));
   }
-  return joined;
+  if (std::optional<std::pair<std::string, UiValue>> call = DecodeMethodCall(data, size)) {
+    return "host-call " + channel + " " + call->first + " " + FormatUiValue(call->second);
+  }
+  return "host-message " + channel + " " + DescribeMessage(data, size);
 }
 
 }  // namespace
@@ -152,18 +168,17 @@ bool StartUi(FlutterDesktopEngine* engine) {
     ReportEngine(engine, "arg " + argument);
   }
   UiState& ui = engine->ui;
-  bool is_secondary_window = !engine->arguments.empty() && engine->arguments.front() == kMultiWindowArgument;
-  if (!is_secondary_window) {
-    std::optional<std::string> text = ReadScript(engine->aot_library_path);
-    if (!text) {
-      return FailScript(engine, "the AOT library cannot be read");
-    }
-    std::string error;
-    std::optional<UiScript> script = ParseUiScript(*text, &error);
-    if (!script) {
-      return FailScript(engine, error);
-    }
-    ui.script = std::move(*script);
+  std::optional<std::string> text = ReadScript(engine->aot_library_path);
+  if (!text) {
+    return FailScript(engine, "the AOT library cannot be read");
+  }
+  std::string error;
+  std::optional<UiProgram> program = ParseUiProgram(*text, &error);
+  if (!program) {
+    return FailScript(engine, error);
+  }
+  if (const UiScript* script = ScriptOfEngine(*program, engine->arguments)) {
+    ui.script = *script;
     ui.runs_script = true;
   }
   switch (ui.script.first_frame.kind) {
@@ -227,7 +242,7 @@ void OnUiTimer(FlutterDesktopEngine* engine, UINT_PTR timer) {
 void OnUiResponse(FlutterDesktopEngine* engine, const FlutterDesktopMessageResponseHandle& handle,
                   const uint8_t* data, size_t size) {
   if (handle.is_plain_message) {
-    ReportEngine(engine, "message-reply " + handle.channel + " " + DescribeMessageReply(data, size));
+    ReportEngine(engine, "message-reply " + handle.channel + " " + DescribeMessage(data, size));
   } else {
     ReportEngine(engine, "reply " + handle.channel + " " + handle.method + " " + DescribeReplyEnvelope(data, size));
   }
@@ -236,18 +251,8 @@ void OnUiResponse(FlutterDesktopEngine* engine, const FlutterDesktopMessageRespo
   }
 }
 
-std::vector<uint8_t> OnUiMessage(FlutterDesktopEngine* engine, const std::string& channel, const uint8_t* data,
-                                 size_t size) {
-  if (channel != kUniLinksChannel) {
-    return {};
-  }
-  std::optional<std::pair<std::string, UiValue>> call = DecodeMethodCall(data, size);
-  if (!call || call->first != kOnLinkMethod) {
-    return {};
-  }
-  ReportEngine(engine, "link " + JoinedStrings(call->second));
-  constexpr uint8_t kSuccessWithNull[] = {0, 0};
-  return std::vector<uint8_t>(std::begin(kSuccessWithNull), std::end(kSuccessWithNull));
+void OnUiMessage(FlutterDesktopEngine* engine, const std::string& channel, const uint8_t* data, size_t size) {
+  ReportEngine(engine, DescribeHostMessage(engine->ui.script, channel, data, size));
 }
 
 void PaintUiView(const FlutterDesktopEngine* engine, HWND view, HDC dc) {

@@ -1,5 +1,5 @@
 // Drives an engine's scripted UI: runs its steps, decides when frames render, and
-// answers what the host sends to the UI.
+// reports what the host sends to the UI.
 #ifndef STANDINS_FLUTTER_WINDOWS_UI_RUNNER_H_
 #define STANDINS_FLUTTER_WINDOWS_UI_RUNNER_H_
 
@@ -10,7 +10,8 @@
 
 // Reads the engine's script (the AOT library file), reports the entrypoint and its
 // arguments, and schedules the first step. False when the script cannot be read or
-// parsed; the failure is reported. Secondary windows' engines run no script.
+// parsed; the failure is reported. A secondary window's engine runs the script of its
+// window, and none when the program has none for it.
 bool StartUi(FlutterDesktopEngine* engine);
 
 // The view exists now: a first frame that was waiting for it renders.
@@ -29,10 +30,9 @@ void OnUiTimer(FlutterDesktopEngine* engine, UINT_PTR timer);
 void OnUiResponse(FlutterDesktopEngine* engine, const FlutterDesktopMessageResponseHandle& handle,
                   const uint8_t* data, size_t size);
 
-// The host sent `data` on `channel` to the UI. Returns the UI's reply (empty when the
-// UI has no handler for the channel).
-std::vector<uint8_t> OnUiMessage(FlutterDesktopEngine* engine, const std::string& channel,
-                                 const uint8_t* data, size_t size);
+// The host sent `data` on `channel` to the UI: reported, decoded as the UI reads that
+// channel. The UI handles nothing the host sends, so every reply is empty.
+void OnUiMessage(FlutterDesktopEngine* engine, const std::string& channel, const uint8_t* data, size_t size);
 
 // Paints the view: nothing before the first frame, afterwards the top-level window's
 // title and the entrypoint arguments.

@@ -41,7 +41,27 @@ std::optional<UiValue> ParseTrailingValue(std::string_view rest, std::string* er
   return ParseUiValue(rest, error);
 }
 
-bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* error) {
+// Reads "<channel> [<value>]", or with `with_method` "<channel> <method> [<value>]", into
+// the step; on failure sets *error to `usage` or to the value's fault.
+bool ParseChannelStep(std::string_view rest, bool with_method, const std::string& usage, UiStep* step,
+                      std::string* error) {
+  step->channel = std::string(TakeWord(rest));
+  if (with_method) {
+    step->method = std::string(TakeWord(rest));
+  }
+  if (step->channel.empty() || (with_method && step->method.empty())) {
+    *error = usage;
+    return false;
+  }
+  std::optional<UiValue> value = ParseTrailingValue(rest, error);
+  if (!value) {
+    return false;
+  }
+  step->arguments = std::move(*value);
+  return true;
+}
+
+bool ParseFrameRule(std::string_view rest, size_t steps_before, FirstFrameRule* rule, std::string* error) {
   std::string_view when = TakeWord(rest);
   std::string_view amount = TakeWord(rest);
   using Kind = FirstFrameRule::Kind;
@@ -57,10 +77,12 @@ bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* er
     needs_amount = true;
   } else if (when == "nudge") {
     kind = Kind::kAfterNudge;
+  } else if (when == "here") {
+    kind = Kind::kAtStep;
   } else if (when == "never") {
     kind = Kind::kNever;
   } else {
-    *error = "frame wants now, after <ms>, redraws <n>, nudge or never";
+    *error = "frame wants now, after <ms>, redraws <n>, nudge, here or never";
     return false;
   }
   std::optional<uint32_t> count = needs_amount ? ParseCount(amount) : std::optional<uint32_t>(0);
@@ -68,7 +90,7 @@ bool ParseFrameRule(std::string_view rest, FirstFrameRule* rule, std::string* er
     *error = needs_amount ? "frame " + std::string(when) + " wants one number" : "frame " + std::string(when) + " takes no number";
     return false;
   }
-  *rule = FirstFrameRule{kind, *count};
+  *rule = FirstFrameRule{kind, kind == Kind::kAtStep ? static_cast<uint32_t>(steps_before) : *count};
   return true;
 }
 
@@ -81,7 +103,7 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
       return false;
     }
     *frame_seen = true;
-    return ParseFrameRule(rest, &script->first_frame, error);
+    return ParseFrameRule(rest, script->steps.size(), &script->first_frame, error);
   }
   if (command == "wait") {
     std::optional<uint32_t> milliseconds = ParseCount(TakeWord(rest));
@@ -102,6 +124,28 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
     script->steps.push_back(std::move(step));
     return true;
   }
+  if (command == "drop") {
+    step.kind = UiStep::Kind::kDrop;
+    std::optional<UiValue> files = ParseTrailingValue(rest, error);
+    if (!files) {
+      return false;
+    }
+    const auto* list = std::get_if<UiList>(&files->data);
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i) {
+      const auto* path = std::get_if<std::string>(&(*list)[i].data);
+      if (path == nullptr) {
+        list = nullptr;
+      } else {
+        step.paths.push_back(*path);
+      }
+    }
+    if (list == nullptr) {
+      *error = "drop wants a list of file paths";
+      return false;
+    }
+    script->steps.push_back(std::move(step));
+    return true;
+  }
   step.kind = UiStep::Kind::kCall;
   if (command == "show" || command == "hide" || command == "close") {
     if (!rest.empty()) {
@@ -118,30 +162,23 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
       return false;
     }
     step.arguments = std::move(*arguments);
+  } else if (command == "listen" || command == "cancel") {
+    // As Dart's EventChannel starts and ends its stream: a method call of that name.
+    if (!ParseChannelStep(rest, false, std::string(command) + " wants a channel and optionally a value", &step,
+                          error)) {
+      return false;
+    }
+    step.method = std::string(command);
+    script->event_channels.insert(step.channel);
   } else if (command == "call") {
-    step.channel = std::string(TakeWord(rest));
-    step.method = std::string(TakeWord(rest));
-    if (step.channel.empty() || step.method.empty()) {
-      *error = "call wants a channel, a method and optionally a value";
+    if (!ParseChannelStep(rest, true, "call wants a channel, a method and optionally a value", &step, error)) {
       return false;
     }
-    std::optional<UiValue> arguments = ParseTrailingValue(rest, error);
-    if (!arguments) {
-      return false;
-    }
-    step.arguments = std::move(*arguments);
   } else if (command == "send") {
     step.kind = UiStep::Kind::kSend;
-    step.channel = std::string(TakeWord(rest));
-    if (step.channel.empty()) {
-      *error = "send wants a channel and optionally a value";
+    if (!ParseChannelStep(rest, false, "send wants a channel and optionally a value", &step, error)) {
       return false;
     }
-    std::optional<UiValue> message = ParseTrailingValue(rest, error);
-    if (!message) {
-      return false;
-    }
-    step.arguments = std::move(*message);
   } else {
     *error = "unknown command " + std::string(command);
     return false;
@@ -150,10 +187,31 @@ bool ParseLine(std::string_view line, UiScript* script, bool* frame_seen, std::s
   return true;
 }
 
+// The script that the lines after "multi_window [<id>]" go to; null, with *error set, for a
+// bad id or a second section of the same windows.
+UiScript* StartSecondaryScript(UiProgram& program, std::string_view rest, std::string* error) {
+  std::string_view id = TakeWord(rest);
+  if (!rest.empty() || (!id.empty() && !ParseCount(id))) {
+    *error = std::string(kMultiWindowArgument) + " takes nothing or one window id";
+    return nullptr;
+  }
+  // As the engine's entrypoint argument spells the id.
+  std::string window = id.empty() ? std::string() : std::to_string(*ParseCount(id));
+  if (window.empty() ? program.any_secondary.has_value() : program.secondary_by_id.count(window) != 0) {
+    *error = "a second " + std::string(kMultiWindowArgument) + (window.empty() ? "" : " ") + window + " section";
+    return nullptr;
+  }
+  if (window.empty()) {
+    return &program.any_secondary.emplace();
+  }
+  return &program.secondary_by_id[window];
+}
+
 }  // namespace
 
-std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error) {
-  UiScript script;
+std::optional<UiProgram> ParseUiProgram(std::string_view text, std::string* error) {
+  UiProgram program;
+  UiScript* script = &program.main;
   bool frame_seen = false;
   size_t line_number = 0;
   while (!text.empty()) {
@@ -165,10 +223,30 @@ std::optional<UiScript> ParseUiScript(std::string_view text, std::string* error)
       continue;
     }
     std::string line_error;
-    if (!ParseLine(line, &script, &frame_seen, &line_error)) {
+    std::string_view rest = line;
+    if (TakeWord(rest) == kMultiWindowArgument) {
+      script = StartSecondaryScript(program, rest, &line_error);
+      frame_seen = false;
+    } else if (!ParseLine(line, script, &frame_seen, &line_error)) {
+      script = nullptr;
+    }
+    if (script == nullptr) {
       *error = "line " + std::to_string(line_number) + ": " + line_error;
       return std::nullopt;
     }
   }
-  return script;
+  return program;
+}
+
+const UiScript* ScriptOfEngine(const UiProgram& program, const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.front() != kMultiWindowArgument) {
+    return &program.main;
+  }
+  if (arguments.size() > 1) {
+    auto own = program.secondary_by_id.find(arguments[1]);
+    if (own != program.secondary_by_id.end()) {
+      return &own->second;
+    }
+  }
+  return program.any_secondary ? &*program.any_secondary : nullptr;
 }

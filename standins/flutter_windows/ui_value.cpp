@@ -585,7 +585,7 @@ std::vector<uint8_t> EncodeMessage(const UiValue& value) {
   return writer.Take();
 }
 
-std::string DescribeMessageReply(const uint8_t* data, size_t size) {
+std::string DescribeMessage(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0) {
     return "empty";
   }

@@ -33,9 +33,10 @@ std::string FormatUiValue(const UiValue& value);
 // Standard message codec: the value alone, as a basic message channel sends it.
 std::vector<uint8_t> EncodeMessage(const UiValue& value);
 
-// The report's text for a basic message channel's reply: the value, "empty" for an
-// empty reply, "malformed" for anything that is not exactly one value.
-std::string DescribeMessageReply(const uint8_t* data, size_t size);
+// The report's text for a plain message (of a basic message channel, or a reply to one):
+// the value, "empty" for an empty message, "malformed" for anything that is not exactly
+// one value.
+std::string DescribeMessage(const uint8_t* data, size_t size);
 
 // Standard method codec: a method call (name, then arguments).
 std::vector<uint8_t> EncodeMethodCall(std::string_view method, const UiValue& arguments);

@@ -65,7 +65,7 @@ TEST(AppBuildTest, ALaunchRendersRegistersEveryPluginOfTheAppTakesALinkAndExitsW
   TempFolder elsewhere;
   ASSERT_TRUE(install.Ok() && elsewhere.Ok());
   ASSERT_TRUE(install.CopyFileIn(BuiltBundleFolder() + L"\\libquillmor.dll", L"libquillmor.dll"));
-  ASSERT_TRUE(ReplaceUiScript(install, "frame now\n"));
+  ASSERT_TRUE(ReplaceUiScript(install, "listen uni_links/events\nframe here\n"));
   UiReport report(elsewhere);
   const std::wstring name = L"Quillmor app build " + std::to_wstring(GetCurrentProcessId());
   ProcessOptions options;

@@ -65,6 +65,7 @@ TEST(SdkSwitchTest, ALaunchRendersAnswersTheHostChannelOpensASecondaryWindowAndE
   ASSERT_TRUE(install.Ok() && elsewhere.Ok());
   ASSERT_TRUE(install.WriteFile(L"data\\app.so",
                                 "frame now\n"
+                                "call window_manager ensureInitialized\n"
                                 "call com.tessmarn.quillmor/host bumpMouse [0, 0]\n"
                                 "window\n"
                                 "close\n"));

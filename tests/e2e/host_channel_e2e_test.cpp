@@ -40,7 +40,7 @@ ProcessResult RunUnderAFreshName(const InstalledApp& app) {
 TEST(HostChannelEndToEndTest, UiCallsAreAnsweredByTheRunningApp) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
-  std::string script = "frame now\n";
+  std::string script = "frame now\ncall window_manager ensureInitialized\n";
   std::vector<std::string> expected;
   for (const HostCall& call : kCalls) {
     script += std::string("call ") + kHostChannel + " " + call.method + " " + call.arguments + "\n";
@@ -87,7 +87,7 @@ TEST_P(CursorMoveEndToEndTest, BumpMouseMovesTheCursorByDxAndDy) {
   ASSERT_TRUE(CursorSettlesAt({width / 2, height / 2}));
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
-  ASSERT_TRUE(ReplaceUiScript(app.bundle, std::string("frame now\ncall ") + kHostChannel + " bumpMouse " +
+  ASSERT_TRUE(ReplaceUiScript(app.bundle, std::string("frame now\ncall window_manager ensureInitialized\ncall ") + kHostChannel + " bumpMouse " +
                                               GetParam().arguments + "\nclose\n"));
   ProcessResult result = RunUnderAFreshName(app);
 

@@ -157,7 +157,7 @@ Outcome RunLaunch(const Launch& launch) {
   Outcome outcome;
   InstalledApp app;
   EXPECT_TRUE(app.Ok());
-  EXPECT_TRUE(ReplaceUiScript(app.bundle, "frame now\n"));
+  EXPECT_TRUE(ReplaceUiScript(app.bundle, "listen uni_links/events\nframe here\n"));
   const std::wstring name = UniqueApplicationName();
   std::unique_ptr<RunningWindow> running;
   if (launch.main_window_running) {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, WindowlessPathTest, testing::ValuesIn(kWindowles
 TEST(WindowPathTest, LoadsEveryUiLibraryAndTheDwmLibraryAndRegistersThePluginsInTheirOrder) {
   InstalledApp app;
   ASSERT_TRUE(app.Ok());
-  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\nclose\n"));
+  ASSERT_TRUE(ReplaceUiScript(app.bundle, "frame now\ncall window_manager ensureInitialized\nclose\n"));
   ProcessOptions options = LaunchOptions(app);
   NameTheApp(options, UniqueApplicationName());
   SetEnvironment(options, kCoreModulesVariable, app.elsewhere.PathOf(L"modules.txt"));

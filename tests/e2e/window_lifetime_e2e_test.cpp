@@ -73,9 +73,9 @@ void PostQuitWithCode(HWND window) {
 }
 
 const CloseCase kCloseCases[] = {
-    {"WmCloseFromOutside", "frame now\nshow\n", PostClose},
-    {"UiClosesThroughTheWindowManager", "frame now\nshow\nwait 300\nclose\n", nullptr},
-    {"QuitMessageWithACode", "frame now\nshow\n", PostQuitWithCode},
+    {"WmCloseFromOutside", "frame now\ncall window_manager ensureInitialized\nshow\n", PostClose},
+    {"UiClosesThroughTheWindowManager", "frame now\ncall window_manager ensureInitialized\nshow\nwait 300\nclose\n", nullptr},
+    {"QuitMessageWithACode", "frame now\ncall window_manager ensureInitialized\nshow\n", PostQuitWithCode},
 };
 
 class CloseEndToEndTest : public testing::TestWithParam<CloseCase> {};

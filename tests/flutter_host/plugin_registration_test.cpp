@@ -124,8 +124,10 @@ TEST(SubWindowRegistrationTest, EachSecondaryWindowGetsTheTwoTextureRenderersFro
   EXPECT_TRUE(report.Has("engine 1 window-created 2"));
   for (int engine : {2, 3}) {
     SCOPED_TRACE(engine);
+    // The multi-window package registers itself first, before it hands the window over.
     EXPECT_THAT(LinesStartingWith(report, engine, "registrar"),
-                ElementsAre("registrar VelmoraPlugin", "registrar DarnstepPluginCApi"));
+                ElementsAre("registrar DesktopMultiWindowPlugin", "registrar VelmoraPlugin",
+                            "registrar DarnstepPluginCApi"));
     EXPECT_THAT(LinesStartingWith(report, engine, "plugin "),
                 ElementsAre("plugin velmora_plugin VelmoraPlugin", "plugin darnstep_plugin DarnstepPluginCApi"));
   }

@@ -63,13 +63,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The arguments as the link plugin hands them over, joined by spaces.
-std::string Joined(const std::vector<std::wstring>& arguments) {
-  std::string joined;
-  for (const std::wstring& argument : arguments) {
-    joined += (joined.empty() ? "" : " ") + WideToUtf8Text(argument);
-  }
-  return joined;
+// The link as the link plugin hands it over: the first argument.
+std::string LinkOf(const std::vector<std::wstring>& arguments) {
+  return arguments.empty() ? std::string() : WideToUtf8Text(arguments.front());
 }
 
 // Closes the window as a user would and expects the launch to end normally.
@@ -334,7 +330,7 @@ const SecondLaunchCase kSecondLaunchCases[] = {
      SecondLaunchCase::kHandedOver, nullptr},
     {"DisabledInstallAloneBringsTheRunningWindowForward", {L"--install"}, true, nullptr,
      SecondLaunchCase::kBroughtForward, nullptr},
-    // The link plugin hands over the process's own command line, as it was given.
+    // The link plugin hands over the process's first argument, as it was given.
     {"DisabledInstallWithOthersLeftIsHandedOver", {L"--install", L"x"}, true, nullptr,
      SecondLaunchCase::kHandedOver, nullptr},
     {"CmWithMoreCharactersIsHandedOver", {L"--cm-peer"}, false, nullptr, SecondLaunchCase::kHandedOver, nullptr},
@@ -360,7 +356,7 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
   const SecondLaunchCase& test_case = GetParam();
   NamedInstall install;
   ASSERT_TRUE(install.Ok());
-  ASSERT_TRUE(ReplaceUiScript(install.bundle, "frame now\n"));
+  ASSERT_TRUE(ReplaceUiScript(install.bundle, "listen uni_links/events\nframe here\n"));
   AppLaunch first = install.Launch({}, {{kCoreArgsVariable, kRunningCoreStrings}});
   HWND running = install.WaitForWindow(*first.process);
   ASSERT_NE(running, nullptr) << "the core's strings chose no mode";
@@ -391,7 +387,7 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
     EXPECT_EQ(second.report.NewestEngine(), 0) << "the second launch started no UI";
   }
   if (test_case.outcome == SecondLaunchCase::kHandedOver) {
-    EXPECT_TRUE(first.report.WaitFor("engine 1 link " + Joined(test_case.arguments), kLaunchTimeout));
+    EXPECT_TRUE(first.report.WaitFor("engine 1 link " + LinkOf(test_case.arguments), kLaunchTimeout));
     EXPECT_TRUE(second.report.Has("link-dispatch delivered"));
   } else {
     EXPECT_FALSE(second.report.Has("link-dispatch delivered"));
@@ -409,32 +405,26 @@ TEST_P(SecondLaunchEndToEndTest, WhileTheMainWindowRuns) {
 INSTANTIATE_TEST_SUITE_P(Launches, SecondLaunchEndToEndTest, testing::ValuesIn(kSecondLaunchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The longest command line Windows starts a program with: links of CJK text, three bytes a
-// character in UTF-8, about 95 kB in all.
-TEST_F(RunningMainWindowEndToEndTest, LongestCommandLineOfLinksIsHandedOverWhole) {
+// The longest command line Windows starts a program with: one link of CJK text, three bytes a
+// character in UTF-8, about 95 kB.
+TEST_F(RunningMainWindowEndToEndTest, LongestCommandLineOfALinkIsHandedOverWhole) {
   constexpr size_t kLongestCommandLine = 32766;
-  // The command line is the quoted program path, then a space before each argument.
-  size_t length = install.bundle.Executable().size() + 2;
-  std::vector<std::wstring> links;
-  for (int i = 0; length < kLongestCommandLine; ++i) {
-    std::wstring link = L"quillmor://\u8fde\u63a5/" + std::to_wstring(i) + L"/";
-    while (link.size() < 4000) link += static_cast<wchar_t>(0x4e00 + (link.size() * 7 + i) % 0x5000);
-    link.resize(std::min(link.size(), kLongestCommandLine - length - 1));
-    length += 1 + link.size();
-    links.push_back(link);
-  }
-  ASSERT_EQ(length, kLongestCommandLine);
+  // The command line is the quoted program path, then a space before the argument.
+  const size_t length = install.bundle.Executable().size() + 2 + 1;
+  std::wstring link = L"quillmor://\u8fde\u63a5/";
+  while (link.size() < kLongestCommandLine - length) link += static_cast<wchar_t>(0x4e00 + (link.size() * 7) % 0x5000);
+  ASSERT_EQ(length + link.size(), kLongestCommandLine);
 
-  AppLaunch second = install.Launch(links);
+  AppLaunch second = install.Launch({link});
   EXPECT_EQ(second.process->Wait().exit_code, 1u);
-  EXPECT_TRUE(running.report.WaitFor("engine 1 link " + Joined(links)));
+  EXPECT_TRUE(running.report.WaitFor("engine 1 link " + WideToUtf8Text(link)));
   EXPECT_FALSE(running.report.Has("engine 1 link-refused")) << JoinLines(running.report.Lines());
   EXPECT_EQ(install.MainWindows().size(), 1u);
 }
 
 // What the link plugin refuses shows in the report instead of vanishing.
 TEST_F(RunningMainWindowEndToEndTest, HandOverLargerThanTheLinkPluginTakesIsRefusedAndReported) {
-  constexpr ULONG_PTR kLaunchTag = 0x554C4E4B;  // the stand-in plugin's "ULNK"
+  constexpr ULONG_PTR kLaunchTag = WM_USER + 2;  // the link plugin's mark
   std::string payload(512 * 1024, 'x');
   COPYDATASTRUCT copy{kLaunchTag, static_cast<DWORD>(payload.size()), payload.data()};
   DWORD_PTR answer = 1;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/top_level_windows.h"
 
 using namespace std::chrono_literals;
 
@@ -36,8 +38,29 @@ void OnWindowCreated(void* controller) {
   VelmoraPluginCApiRegisterWithRegistrar(view_controller->engine()->GetRegistrarForPlugin("VelmoraPlugin"));
 }
 
-// In the copy: a main engine whose script opens two secondary windows; they must close
-// with the main engine. Exit code 0 when all went as expected.
+// The main window's UI opens two secondary windows, calls on their channels and talks to
+// window 1's UI; window 1's UI renders and talks back, window 2's closes its own window.
+constexpr char kScript[] =
+    "frame never\n"
+    "window \"{\\\"peer\\\": 7}\"\n"
+    "call mixin.one/flutter_multi_window getAllSubWindowIds\n"
+    "window\n"
+    "call mixin.one/flutter_multi_window show {\"windowId\": 1}\n"
+    "call mixin.one/flutter_multi_window setTitle {\"windowId\": 1, \"title\": \"Peer 7\"}\n"
+    "call mixin.one/flutter_multi_window_channel hello {\"targetWindowId\": 1, \"arguments\": [1, 2]}\n"
+    "call mixin.one/flutter_multi_window_channel hello {\"targetWindowId\": 9}\n"
+    "call mixin.one/flutter_multi_window closeAll\n"
+    "multi_window\n"
+    "frame now\n"
+    "call mixin.one/flutter_multi_window_channel back {\"targetWindowId\": 0, \"arguments\": \"from a secondary\"}\n"
+    "multi_window 2\n"
+    "frame never\n"
+    "call mixin.one/flutter_multi_window close {\"windowId\": 2}\n";
+
+// In the copy: the main window's engine runs kScript; once the UIs are done and window 2
+// has closed, prints each secondary window that is left ("<title> shown" or "<title>
+// hidden") and how many window-created callbacks came. Secondary windows must close with
+// the main engine. Exit code 0 when all went as expected.
 int RunSecondaryWindowChild() {
   wchar_t report_path[MAX_PATH] = L"";
   if (GetEnvironmentVariableW(kUiReportVariable, report_path, MAX_PATH) == 0) {
@@ -50,36 +73,32 @@ int RunSecondaryWindowChild() {
   }
   DesktopMultiWindowPluginRegisterWithRegistrar(controller.engine()->GetRegistrarForPlugin("DesktopMultiWindowPlugin"));
   DesktopMultiWindowSetWindowCreatedCallback(OnWindowCreated);
-  if (!PumpMessagesUntil([&] { return report.Has("engine 1 script-done"); }, 10s)) {
+  if (!PumpMessagesUntil(
+          [&] {
+            return report.Has("engine 1 script-done") && report.Has("engine 2 script-done") &&
+                   report.Has("engine 3 shutdown");
+          },
+          10s)) {
     return 4;
   }
-  std::vector<HWND> windows;
-  for (HWND window = FindWindowExW(nullptr, nullptr, kSecondaryWindowClass, nullptr); window != nullptr;
-       window = FindWindowExW(nullptr, window, kSecondaryWindowClass, nullptr)) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) {
-      windows.push_back(window);
-    }
+  // One snapshot of the windows: a walk with FindWindowExW from window to window goes astray
+  // when other processes' windows of the class come, go or change their z order meanwhile.
+  for (HWND window : FindTopLevelWindows(kSecondaryWindowClass, nullptr, GetCurrentProcessId())) {
+    WindowFacts facts = DescribeWindow(window);
+    std::printf("%s %s\n", WideToUtf8Text(facts.title).c_str(), facts.visible ? "shown" : "hidden");
   }
-  if (windows.size() != 2 || created_controllers.size() != 2) {
-    return 5;
-  }
+  std::printf("%zu created\n", created_controllers.size());
   DesktopMultiWindowSetWindowCreatedCallback(nullptr);
   return 0;
 }
 
-TEST(StandinMultiWindowTest, CreateWindowOpensSecondaryWindowsWithTheirOwnEngines) {
+TEST(StandinMultiWindowTest, SecondaryWindowsRunTheirOwnScriptsInTheirOwnEnginesAndTalkToEachOther) {
   TempFolder folder;
   ASSERT_TRUE(folder.Ok());
   wchar_t program[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, program, MAX_PATH);
   ASSERT_TRUE(folder.CopyFileIn(program, kProgramCopy));
-  ASSERT_TRUE(WriteUiData(folder, L"data",
-                          "frame never\n"
-                          "window \"{\\\"peer\\\": 7}\"\n"
-                          "window\n"
-                          "call desktop_multi_window closeAll\n"));
+  ASSERT_TRUE(WriteUiData(folder, L"data", kScript));
   UiReport report(folder);
   ProcessOptions options;
   options.program = folder.PathOf(kProgramCopy);
@@ -88,24 +107,42 @@ TEST(StandinMultiWindowTest, CreateWindowOpensSecondaryWindowsWithTheirOwnEngine
   options.remove_environment = {};
   ProcessResult result = RunProcess(options);
   ASSERT_TRUE(result.started);
-  EXPECT_EQ(result.exit_code, 0u) << result.standard_error;
+  ASSERT_EQ(result.exit_code, 0u) << result.standard_error;
+  EXPECT_THAT(SplitLines(result.standard_output), ::testing::ElementsAre("Peer 7 shown", "2 created"))
+      << "window 2 closed itself; window 1 was shown and titled";
 
   EXPECT_THAT(report.EngineLines(1),
-              ::testing::IsSupersetOf({"plugin desktop_multi_window_plugin DesktopMultiWindowPlugin",
-                                       "window-created 1", "reply desktop_multi_window createWindow success 1",
-                                       "window-created 2", "reply desktop_multi_window createWindow success 2",
-                                       "reply desktop_multi_window closeAll notimplemented"}));
+              ::testing::IsSupersetOf({
+                  "plugin desktop_multi_window_plugin DesktopMultiWindowPlugin",
+                  "window-created 1",
+                  "reply mixin.one/flutter_multi_window createWindow success 1",
+                  "reply mixin.one/flutter_multi_window getAllSubWindowIds success [1]",
+                  "window-created 2",
+                  "reply mixin.one/flutter_multi_window createWindow success 2",
+                  "reply mixin.one/flutter_multi_window show success null",
+                  "host-call mixin.one/flutter_multi_window_channel back {\"arguments\": \"from a secondary\", "
+                  "\"fromWindowId\": 1}",
+                  // The UI of window 1 answers nothing.
+                  "reply mixin.one/flutter_multi_window_channel hello notimplemented",
+                  "reply mixin.one/flutter_multi_window_channel hello error \"-1\" \"target window not found\" null",
+                  "reply mixin.one/flutter_multi_window closeAll notimplemented",
+              }));
   EXPECT_THAT(report.EntrypointArguments(2), ::testing::ElementsAre("multi_window", "1", "{\"peer\": 7}"));
   EXPECT_THAT(report.EntrypointArguments(3), ::testing::ElementsAre("multi_window", "2", ""));
+  // Each secondary engine has the package's own registration first, then the host's.
   for (int secondary : {2, 3}) {
     SCOPED_TRACE(secondary);
-    // Secondary engines run no script but render, take their plugins, and end with the
-    // main engine.
     EXPECT_THAT(report.EngineLines(secondary),
-                ::testing::IsSupersetOf({"first-frame", "registrar VelmoraPlugin", "plugin velmora_plugin VelmoraPlugin",
-                                         "shutdown"}));
-    EXPECT_THAT(report.EngineLines(secondary), ::testing::Not(::testing::Contains("script-done")));
+                ::testing::IsSupersetOf({"registrar DesktopMultiWindowPlugin", "registrar VelmoraPlugin",
+                                         "plugin velmora_plugin VelmoraPlugin", "script-done", "shutdown"}));
   }
+  EXPECT_THAT(report.EngineLines(2),
+              ::testing::IsSupersetOf({"first-frame",
+                                       "host-call mixin.one/flutter_multi_window_channel hello {\"arguments\": [1, 2], "
+                                       "\"fromWindowId\": 0}",
+                                       "reply mixin.one/flutter_multi_window_channel back notimplemented"}));
+  EXPECT_THAT(report.EngineLines(3), ::testing::Contains("reply mixin.one/flutter_multi_window close success null"));
+  EXPECT_THAT(report.EngineLines(3), ::testing::Not(::testing::Contains("first-frame")));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <flutter/basic_message_channel.h>
 #include <flutter/encodable_value.h>
+#include <flutter/event_channel.h>
+#include <flutter/event_stream_handler_functions.h>
+#include <flutter/method_channel.h>
 #include <flutter/method_call.h>
 #include <flutter/plugin_registrar.h>
 #include <flutter/standard_message_codec.h>
@@ -212,6 +215,11 @@ TEST_F(StandinEngineTest, ScriptLinesThatDoNotParseStopTheUiWithTheirLineAndFaul
   const Case cases[] = {
       {"send", "send wants a channel and optionally a value"},
       {"send test/basic [1, 2", "expected , or ] at column 6"},
+      {"listen", "listen wants a channel and optionally a value"},
+      {"cancel", "cancel wants a channel and optionally a value"},
+      {"multi_window first", "multi_window takes nothing or one window id"},
+      {"drop \"C:\\\\a.txt\"", "drop wants a list of file paths"},
+      {"drop [\"C:\\\\a.txt\", 1]", "drop wants a list of file paths"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -353,28 +361,102 @@ void RecordReply(const uint8_t* data, size_t size, void* user_data) {
   log->reply.assign(data, data + size);
 }
 
-TEST_F(StandinEngineTest, HostMessagesToTheUiAreAnsweredLaterOnTheUiThread) {
-  Controller controller = CreateController("frame never\n");
+std::vector<std::string> HostLines(const UiReport& report, int engine) {
+  std::vector<std::string> lines;
+  for (const std::string& line : report.EngineLines(engine)) {
+    if (line.rfind("host-", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(StandinEngineTest, HostMessagesAreReportedAsTheUiReadsTheirChannelAndAnsweredEmptyLater) {
+  const flutter::StandardMethodCodec& method_codec = flutter::StandardMethodCodec::GetInstance();
+  const flutter::StandardMessageCodec& message_codec = flutter::StandardMessageCodec::GetInstance();
+  EncodableValue one = Text("one");
+  EncodableValue details(7);
+  std::vector<uint8_t> success = *method_codec.EncodeSuccessEnvelope(&one);
+  struct Case {
+    const char* channel;
+    std::vector<uint8_t> message;
+    std::string reported;
+  };
+  // The script listens on test/events only: the same bytes read otherwise elsewhere.
+  const Case cases[] = {
+      {"test/events", success, "host-event test/events success \"one\""},
+      {"test/events", *method_codec.EncodeErrorEnvelope("bad", "went wrong", &details),
+       "host-event test/events error \"bad\" \"went wrong\" 7"},
+      {"test/events", {}, "host-event test/events end"},
+      {"test/events", {9}, "host-event test/events malformed"},
+      {"test/calls",
+       *method_codec.EncodeMethodCall(flutter::MethodCall<EncodableValue>(
+           "ping", std::make_unique<EncodableValue>(EncodableMap{{Text("a"), EncodableValue(1)}}))),
+       "host-call test/calls ping {\"a\": 1}"},
+      {"test/plain", *message_codec.EncodeMessage(EncodableList{EncodableValue(1), EncodableValue(2)}),
+       "host-message test/plain [1, 2]"},
+      {"test/plain", {}, "host-message test/plain empty"},
+      {"test/plain", success, "host-message test/plain malformed"},
+  };
+  Controller controller = CreateController("frame never\nlisten test/events\n");
   ASSERT_NE(controller, nullptr);
   FlutterDesktopMessengerRef messenger =
       FlutterDesktopEngineGetMessenger(FlutterDesktopViewControllerGetEngine(controller.get()));
-  const flutter::StandardMethodCodec& codec = flutter::StandardMethodCodec::GetInstance();
-  std::vector<uint8_t> link_call = *codec.EncodeMethodCall(flutter::MethodCall<flutter::EncodableValue>(
-      "onLink", std::make_unique<flutter::EncodableValue>(flutter::EncodableList{
-                    flutter::EncodableValue(std::string("quillmor://connect/12")),
-                    flutter::EncodableValue(std::string("--x"))})));
-  ReplyLog unknown_channel;
-  ReplyLog link;
-  ASSERT_TRUE(FlutterDesktopMessengerSendWithReply(messenger, "nobody/listens", link_call.data(), link_call.size(),
-                                                   RecordReply, &unknown_channel));
-  ASSERT_TRUE(FlutterDesktopMessengerSendWithReply(messenger, "uni_links_desktop", link_call.data(), link_call.size(),
-                                                   RecordReply, &link));
-  EXPECT_EQ(unknown_channel.calls + link.calls, 0);
+  std::vector<ReplyLog> replies(std::size(cases));
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    ASSERT_TRUE(FlutterDesktopMessengerSendWithReply(messenger, c.channel, c.message.data(), c.message.size(),
+                                                     RecordReply, &replies[i]));
+    expected.push_back(c.reported);
+  }
+  EXPECT_EQ(replies.front().calls, 0) << "answered inside the host's own call";
 
-  ASSERT_TRUE(PumpMessagesUntil([&] { return link.calls == 1 && unknown_channel.calls == 1; }, 5s));
-  EXPECT_TRUE(unknown_channel.reply.empty());
-  EXPECT_EQ(link.reply, *codec.EncodeSuccessEnvelope());
-  EXPECT_TRUE(report.Has(EngineLine(report.NewestEngine(), "link quillmor://connect/12 --x")));
+  int engine = report.NewestEngine();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return replies.back().calls == 1; }, 5s));
+  for (const ReplyLog& reply : replies) {
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_TRUE(reply.reply.empty());
+  }
+  EXPECT_EQ(HostLines(report, engine), expected);
+}
+
+// What a plugin sends through the wrapper's channels, as the UI's side sees it.
+TEST_F(StandinEngineTest, EventChannelStreamAndMethodAndMessageChannelsOfAPluginShowInTheReport) {
+  Controller controller = CreateController("frame never\nlisten test/stream [\"from the UI\"]\ncancel test/stream\n");
+  ASSERT_NE(controller, nullptr);
+  flutter::PluginRegistrar registrar(TestPluginRegistrar(controller.get()));
+  const flutter::StandardMethodCodec* method_codec = &flutter::StandardMethodCodec::GetInstance();
+  flutter::EventChannel<EncodableValue> stream(registrar.messenger(), "test/stream", method_codec);
+  flutter::MethodChannel<EncodableValue> methods(registrar.messenger(), "test/methods", method_codec);
+  MessageChannel plain(registrar.messenger(), "test/plain", &flutter::StandardMessageCodec::GetInstance());
+  std::vector<EncodableValue> listened_with;
+  int cancels = 0;
+  stream.SetStreamHandler(std::make_unique<flutter::StreamHandlerFunctions<EncodableValue>>(
+      [&](const EncodableValue* arguments, std::unique_ptr<flutter::EventSink<EncodableValue>>&& sink)
+          -> std::unique_ptr<flutter::StreamHandlerError<EncodableValue>> {
+        listened_with.push_back(arguments != nullptr ? *arguments : EncodableValue());
+        sink->Success(Text("first"));
+        sink->Error("bad", "went wrong", EncodableValue(7));
+        methods.InvokeMethod("ping", std::make_unique<EncodableValue>(EncodableMap{{Text("n"), EncodableValue(1)}}));
+        plain.Send(Text("hi"));
+        sink->EndOfStream();
+        return nullptr;
+      },
+      [&](const EncodableValue*) -> std::unique_ptr<flutter::StreamHandlerError<EncodableValue>> {
+        ++cancels;
+        return nullptr;
+      }));
+  int engine = report.NewestEngine();
+
+  ASSERT_TRUE(PumpMessagesUntil([&] { return report.Has(EngineLine(engine, "script-done")); }, 5s));
+  EXPECT_THAT(listened_with, ElementsAre(EncodableValue(EncodableList{Text("from the UI")})));
+  EXPECT_EQ(cancels, 1);
+  EXPECT_THAT(report.EngineLines(engine),
+              ElementsAre("run main", "view-controller 320 240", "registrar PigeonTestPlugin",
+                          "host-event test/stream success \"first\"",
+                          "host-event test/stream error \"bad\" \"went wrong\" 7",
+                          "host-call test/methods ping {\"n\": 1}", "host-message test/plain \"hi\"",
+                          "host-event test/stream end", "reply test/stream listen success null",
+                          "reply test/stream cancel success null", "script-done"));
 }
 
 // ---- Frames and the next-frame callback ----
@@ -405,6 +487,7 @@ TEST_F(StandinEngineTest, FirstFrameComesWhenTheScriptSaysAndCallsTheNextFrameCa
       {"frame redraws 2\n", 2, false, true},
       {"frame nudge\n", 2, false, false},
       {"frame nudge\n", 0, true, true},
+      {"frame here\n", 0, false, true},
       {"frame never\n", 3, true, false},
   };
   for (const Case& c : cases) {
@@ -459,6 +542,31 @@ TEST_F(StandinEngineTest, ANewNextFrameCallbackAfterTheFirstFrameRunsOnTheNextFr
   EXPECT_EQ(frames, 0);
   FlutterDesktopViewControllerForceRedraw(controller.get());
   EXPECT_TRUE(PumpMessagesUntil([&] { return frames == 1; }, 5s));
+}
+
+TEST_F(StandinEngineTest, FrameHereRendersTheFirstFrameBetweenTheStepsAroundIt) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> lines;  // after "run main" and "view-controller 320 240"
+  };
+  const Case cases[] = {
+      {"frame here\ncall test/a one\n", {"first-frame", "reply test/a one notimplemented", "script-done"}},
+      {"call test/a one\nframe here\ncall test/b two\n",
+       {"reply test/a one notimplemented", "first-frame", "reply test/b two notimplemented", "script-done"}},
+      {"call test/a one\nframe here\n", {"reply test/a one notimplemented", "first-frame", "script-done"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Controller controller = CreateController(c.script);
+    ASSERT_NE(controller, nullptr);
+    int engine = report.NewestEngine();
+    ASSERT_TRUE(PumpMessagesUntil(
+        [&] { return report.Has(EngineLine(engine, "script-done")) && report.Has(EngineLine(engine, "first-frame")); },
+        5s));
+    std::vector<std::string> expected = {"run main", "view-controller 320 240"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(report.EngineLines(engine), expected);
+  }
 }
 
 }  // namespace

@@ -1,40 +1,46 @@
-// A stand-in of the uni_links_desktop plugin: a later launch hands its arguments to the
-// running app's window, whose plugin passes them on to the UI as a link. Two test switches
-// (in milliseconds) make the receiving window hang at the first launch it takes: inside the
-// dispatch (before it answers) or just after it answered.
+// A stand-in of the uni_links_desktop plugin: a later launch hands its first argument (the
+// link) to the running app's window, whose plugin passes it on to the UI as an event of
+// "uni_links/events" while the UI listens, and drops it otherwise; "uni_links/messages"
+// answers the UI's getInitialLink. Two test switches (in milliseconds) make the receiving
+// window hang at the first link it takes: inside the dispatch (before it answers) or just
+// after it answered.
 #include "include/uni_links_desktop/uni_links_desktop_plugin.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <flutter/event_channel.h>
+#include <flutter/event_stream_handler_functions.h>
 #include <flutter/method_channel.h>
 #include <flutter/plugin_registrar_windows.h>
 #include <flutter/standard_method_codec.h>
 
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr char kLibrary[] = "uni_links_desktop_plugin";
-// The UI's side: "onLink" with the handed-over arguments, a list of strings.
-constexpr char kChannel[] = "uni_links_desktop";
-constexpr char kOnLinkMethod[] = "onLink";
+constexpr char kMessagesChannel[] = "uni_links/messages";
+constexpr char kEventsChannel[] = "uni_links/events";
+constexpr char kGetInitialLinkMethod[] = "getInitialLink";
 
-// Marks our WM_COPYDATA among others a window may receive.
-constexpr ULONG_PTR kLaunchCopyDataTag = 0x554C4E4B;  // "ULNK"
+// The package's mark on its WM_COPYDATA among others a window may receive.
+constexpr ULONG_PTR kLinkCopyDataTag = WM_USER + 2;
 // The longest command line Windows passes on is 32,767 UTF-16 units, each at most 3 bytes
-// in UTF-8 (a surrogate pair, 2 units, is 4), and each argument takes at least one of them
-// besides its NUL: every launch fits, with room to spare. Anything larger is refused.
+// in UTF-8 (a surrogate pair, 2 units, is 4): every first argument fits, with room to
+// spare. Anything larger is refused.
 constexpr DWORD kLongestCommandLineUnits = 32767;
-constexpr DWORD kMaxLaunchBytes = 256 * 1024;
-static_assert(kLongestCommandLineUnits * 3 < kMaxLaunchBytes / 2, "every launch fits twice over");
+constexpr DWORD kMaxLinkBytes = 256 * 1024;
+static_assert(kLongestCommandLineUnits * 3 < kMaxLinkBytes / 2, "every link fits twice over");
 
 constexpr wchar_t kHangInDispatchVariable[] = L"STANDIN_LINK_HANG_MS";
 constexpr wchar_t kHangAfterAnswerVariable[] = L"STANDIN_LINK_HANG_AFTER_ANSWER_MS";
+
+using Value = flutter::EncodableValue;
 
 DWORD DelayFrom(const wchar_t* variable) {
   wchar_t text[16] = {};
@@ -42,8 +48,8 @@ DWORD DelayFrom(const wchar_t* variable) {
   return length > 0 && length < 16 ? std::wcstoul(text, nullptr, 10) : 0;
 }
 
-// The hangs happen at the first launch a process takes only.
-bool first_launch_taken = false;
+// The hangs happen at the first link a process takes only.
+bool first_link_taken = false;
 
 std::string WideToUtf8(const wchar_t* text) {
   int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -55,31 +61,16 @@ std::string WideToUtf8(const wchar_t* text) {
   return utf8;
 }
 
-// This process's arguments after the program name, each followed by a NUL.
-std::string LaunchPayload() {
+// This process's first command-line argument after the program name; nothing without one.
+std::optional<std::string> FirstArgument() {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string payload;
-  for (int i = 1; arguments != nullptr && i < count; ++i) {
-    payload += WideToUtf8(arguments[i]);
-    payload.push_back('\0');
+  std::optional<std::string> first;
+  if (arguments != nullptr && count > 1) {
+    first = WideToUtf8(arguments[1]);
   }
   LocalFree(arguments);
-  return payload;
-}
-
-flutter::EncodableList ParsePayload(const char* data, size_t size) {
-  flutter::EncodableList arguments;
-  size_t start = 0;
-  while (start < size) {
-    size_t end = start;
-    while (end < size && data[end] != '\0') {
-      ++end;
-    }
-    arguments.emplace_back(std::string(data + start, end - start));
-    start = end + 1;
-  }
-  return arguments;
+  return first;
 }
 
 // A report control of the stand-in engine; null beside a real engine, which has none.
@@ -95,46 +86,87 @@ void ReportForRegistrar(FlutterDesktopPluginRegistrarRef registrar, const std::s
   if (report != nullptr) report(registrar, what.c_str());
 }
 
-std::optional<LRESULT> OnTopLevelMessage(FlutterDesktopPluginRegistrarRef registrar, flutter::BinaryMessenger* messenger,
-                                         UINT message, LPARAM lparam) {
-  if (message != WM_COPYDATA) {
-    return std::nullopt;
-  }
-  const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-  if (copy == nullptr || copy->dwData != kLaunchCopyDataTag) {
-    return std::nullopt;
-  }
-  if (copy->cbData > kMaxLaunchBytes || (copy->cbData != 0 && copy->lpData == nullptr)) {
-    ReportForRegistrar(registrar, "link-refused " + std::to_string(copy->cbData) + " bytes");
-    return FALSE;
-  }
-  flutter::MethodChannel<flutter::EncodableValue> channel(messenger, kChannel,
-                                                          &flutter::StandardMethodCodec::GetInstance());
-  channel.InvokeMethod(kOnLinkMethod, std::make_unique<flutter::EncodableValue>(
-                                          ParsePayload(static_cast<const char*>(copy->lpData), copy->cbData)));
-  if (!first_launch_taken) {
-    first_launch_taken = true;
-    if (DWORD hang = DelayFrom(kHangInDispatchVariable)) {
-      ReportForRegistrar(registrar, "link-hang " + std::to_string(hang));
-      Sleep(hang);
-    }
-    if (DWORD hang = DelayFrom(kHangAfterAnswerVariable)) {
-      ReplyMessage(TRUE);
-      ReportForRegistrar(registrar, "link-hang-after-answer " + std::to_string(hang));
-      Sleep(hang);
-    }
-  }
-  return TRUE;
+void ReportLine(const char* line) {
+  auto report = StandinControl<void (*)(const char*)>("StandinReport");
+  if (report != nullptr) report(line);
 }
+
+// One engine's link plugin: the UI's event sink while it listens, and the delegate that
+// takes the links handed over to the engine's top-level window.
+class LinkPlugin : public flutter::Plugin {
+ public:
+  LinkPlugin(FlutterDesktopPluginRegistrarRef registrar, flutter::PluginRegistrarWindows* wrapper)
+      : registrar(registrar), wrapper(wrapper) {
+    flutter::EventChannel<Value> events(wrapper->messenger(), kEventsChannel,
+                                        &flutter::StandardMethodCodec::GetInstance());
+    events.SetStreamHandler(std::make_unique<flutter::StreamHandlerFunctions<Value>>(
+        [this](const Value*, std::unique_ptr<flutter::EventSink<Value>>&& events_sink)
+            -> std::unique_ptr<flutter::StreamHandlerError<Value>> {
+          sink = std::move(events_sink);
+          return nullptr;
+        },
+        [this](const Value*) -> std::unique_ptr<flutter::StreamHandlerError<Value>> {
+          sink.reset();
+          return nullptr;
+        }));
+    delegate_id = wrapper->RegisterTopLevelWindowProcDelegate(
+        [this](HWND, UINT message, WPARAM, LPARAM lparam) { return OnTopLevelMessage(message, lparam); });
+  }
+
+  ~LinkPlugin() override { wrapper->UnregisterTopLevelWindowProcDelegate(delegate_id); }
+
+ private:
+  std::optional<LRESULT> OnTopLevelMessage(UINT message, LPARAM lparam) {
+    if (message != WM_COPYDATA) {
+      return std::nullopt;
+    }
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    if (copy == nullptr || copy->dwData != kLinkCopyDataTag) {
+      return std::nullopt;
+    }
+    if (copy->cbData > kMaxLinkBytes || (copy->cbData != 0 && copy->lpData == nullptr)) {
+      ReportForRegistrar(registrar, "link-refused " + std::to_string(copy->cbData) + " bytes");
+      return FALSE;
+    }
+    const char* data = static_cast<const char*>(copy->lpData);
+    std::string link(data, copy->cbData != 0 ? strnlen(data, copy->cbData) : 0);
+    // As the package does: a link that comes before the UI listens, or after it cancelled,
+    // goes nowhere.
+    const bool listening = sink != nullptr;
+    if (listening) {
+      sink->Success(Value(link));
+    }
+    HangAtTheFirstLink();
+    // Reported once the dispatch is done with it: a window killed while it hangs here never
+    // hands the link on.
+    ReportForRegistrar(registrar, (listening ? "link " : "link-dropped ") + link);
+    return TRUE;
+  }
+
+  void HangAtTheFirstLink() {
+    if (!first_link_taken) {
+      first_link_taken = true;
+      if (DWORD hang = DelayFrom(kHangInDispatchVariable)) {
+        ReportForRegistrar(registrar, "link-hang " + std::to_string(hang));
+        Sleep(hang);
+      }
+      if (DWORD hang = DelayFrom(kHangAfterAnswerVariable)) {
+        ReplyMessage(TRUE);
+        ReportForRegistrar(registrar, "link-hang-after-answer " + std::to_string(hang));
+        Sleep(hang);
+      }
+    }
+  }
+
+  FlutterDesktopPluginRegistrarRef registrar;
+  flutter::PluginRegistrarWindows* wrapper;
+  std::unique_ptr<flutter::EventSink<Value>> sink;
+  int delegate_id = 0;
+};
 
 void ReportRegistration(FlutterDesktopPluginRegistrarRef registrar) {
   auto report = StandinControl<void (*)(FlutterDesktopPluginRegistrarRef, const char*)>("StandinReportPlugin");
   if (report != nullptr) report(registrar, kLibrary);
-}
-
-void ReportLine(const char* line) {
-  auto report = StandinControl<void (*)(const char*)>("StandinReport");
-  if (report != nullptr) report(line);
 }
 
 }  // namespace
@@ -144,16 +176,29 @@ void UniLinksDesktopPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef
   if (registrar == nullptr) return;
   flutter::PluginRegistrarWindows* wrapper =
       flutter::PluginRegistrarManager::GetInstance()->GetRegistrar<flutter::PluginRegistrarWindows>(registrar);
-  flutter::BinaryMessenger* messenger = wrapper->messenger();
-  wrapper->RegisterTopLevelWindowProcDelegate([registrar, messenger](HWND, UINT message, WPARAM, LPARAM lparam) {
-    return OnTopLevelMessage(registrar, messenger, message, lparam);
+  flutter::MethodChannel<Value> messages(wrapper->messenger(), kMessagesChannel,
+                                         &flutter::StandardMethodCodec::GetInstance());
+  messages.SetMethodCallHandler([](const flutter::MethodCall<Value>& call,
+                                   std::unique_ptr<flutter::MethodResult<Value>> result) {
+    if (call.method_name() != kGetInitialLinkMethod) {
+      result->NotImplemented();
+      return;
+    }
+    std::optional<std::string> first = FirstArgument();
+    result->Success(first ? Value(*first) : Value());
   });
+  wrapper->AddPlugin(std::make_unique<LinkPlugin>(registrar, wrapper));
 }
 
 // Waits for the receiving window without bound, as the plugin does: the host bounds it.
 void DispatchToUniLinksDesktop(HWND hwnd) {
-  std::string payload = LaunchPayload();
-  COPYDATASTRUCT copy{kLaunchCopyDataTag, static_cast<DWORD>(payload.size()), payload.data()};
+  std::optional<std::string> link = FirstArgument();
+  if (!link) {
+    // Nothing to hand over.
+    ReportLine("link-dispatch failed");
+    return;
+  }
+  COPYDATASTRUCT copy{kLinkCopyDataTag, static_cast<DWORD>(link->size() + 1), link->data()};
   LRESULT answer = SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
   ReportLine(answer == TRUE ? "link-dispatch delivered" : "link-dispatch failed");
 }

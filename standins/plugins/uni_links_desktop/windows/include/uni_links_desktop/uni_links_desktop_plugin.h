@@ -18,8 +18,8 @@ extern "C" {
 
 FLUTTER_PLUGIN_EXPORT void UniLinksDesktopPluginRegisterWithRegistrar(FlutterDesktopPluginRegistrarRef registrar);
 
-// Hands this process's launch (its command-line arguments) to the plugin in the process
-// that owns |hwnd|, which passes it on to the UI.
+// Hands this process's link (its first command-line argument) to the plugin in the
+// process that owns |hwnd|, which passes it on to the UI while the UI listens.
 FLUTTER_PLUGIN_EXPORT void DispatchToUniLinksDesktop(HWND hwnd);
 
 #if defined(__cplusplus)
