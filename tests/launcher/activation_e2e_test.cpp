@@ -615,6 +615,81 @@ TEST(LaunchLockEndToEndTest, LaunchesBehindAHungStartEndWithOneMainWindowAndEver
   CloseAll(burst, window);
 }
 
+// A link launched at one moment of the first start's start-up: the moment shows as a line of
+// the first start's report, which the start reaches and then dwells at for a while.
+struct StartUpMomentCase {
+  const char* name;
+  const wchar_t* stall_variable;  // a stand-in switch for the stall, or null
+  const char* script;             // the first start's UI; null for the default one
+  const char* moment;             // the report line after which the link is launched
+  bool reaches_the_ui;            // otherwise the link package drops it, as the real one does
+};
+
+void PrintTo(const StartUpMomentCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+// The stall that the switches make at their moment, as the scripts' waits do.
+constexpr int kStartUpStallMilliseconds = 3000;
+
+class StartUpMomentTest : public testing::TestWithParam<StartUpMomentCase> {};
+
+TEST_P(StartUpMomentTest, LinkReachesTheUiOnceWhenItListensBeforeItsFirstFrame) {
+  const StartUpMomentCase& test_case = GetParam();
+  NamedInstall install;
+  ASSERT_TRUE(install.Ok());
+  if (test_case.script != nullptr) {
+    ASSERT_TRUE(ReplaceUiScript(install.bundle, test_case.script));
+  }
+  Environment environment;
+  if (test_case.stall_variable != nullptr) {
+    environment.push_back({test_case.stall_variable, std::to_wstring(kStartUpStallMilliseconds)});
+  }
+  AppLaunch first = install.Launch({}, environment);
+  ASSERT_TRUE(first.report.WaitFor(test_case.moment, kWindowTimeout)) << JoinLines(first.report.Lines());
+
+  const std::wstring link = L"quillmor://start-up/" + UniqueName();
+  AppLaunch second = install.Launch({link});
+  EXPECT_EQ(second.process->Wait().exit_code, 1u);
+  HWND window = install.WaitForWindow(*first.process);
+  ASSERT_NE(window, nullptr);
+  const std::string text = WideToUtf8Text(link);
+  if (test_case.reaches_the_ui) {
+    EXPECT_TRUE(first.report.WaitFor("engine 1 link " + text, kWindowTimeout)) << JoinLines(first.report.Lines());
+    EXPECT_EQ(LinksReceived(first), std::vector<std::string>{text});
+    EXPECT_FALSE(first.report.Has("engine 1 link-dropped " + text));
+  } else {
+    EXPECT_TRUE(first.report.WaitFor("engine 1 link-dropped " + text, kWindowTimeout)) << JoinLines(first.report.Lines());
+    EXPECT_TRUE(LinksReceived(first).empty());
+  }
+  EXPECT_EQ(install.MainWindows().size(), 1u);
+  Close(window, *first.process);
+}
+
+// The scripts initialise the window manager, listen on the link package's events, render the
+// first frame and show the window, as the default one does, with a wait at the moment.
+const StartUpMomentCase kStartUpMoments[] = {
+    {"BeforeItsWindowExists", kSlowWindowVariable, nullptr, "slow-window 3000", true},
+    {"WhileItsPluginsAreRegistered", kSlowStartVariable, nullptr, kSlowStartLine, true},
+    {"BeforeItsUiListens", nullptr,
+     "call window_manager ensureInitialized\nwait 3000\n"
+     "listen uni_links/events\nframe here\nshow\n",
+     "engine 1 reply window_manager ensureInitialized success null", true},
+    {"AfterItsUiListensBeforeItsFirstFrame", nullptr,
+     "call window_manager ensureInitialized\nlisten uni_links/events\nwait 3000\n"
+     "frame here\nshow\n",
+     "engine 1 reply uni_links/events listen success null", true},
+    {"AfterItsFirstFrame", nullptr, nullptr, "engine 1 first-frame", true},
+    // A UI that listens only after its first frame loses a link that comes in between: the
+    // window takes links from its first frame on, and the link package drops what arrives
+    // before its UI listens.
+    {"BetweenTheFirstFrameAndALateListen", nullptr,
+     "call window_manager ensureInitialized\nframe here\nwait 3000\n"
+     "listen uni_links/events\nshow\n",
+     "engine 1 first-frame", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, StartUpMomentTest, testing::ValuesIn(kStartUpMoments),
+                         [](const testing::TestParamInfo<StartUpMomentCase>& info) { return info.param.name; });
+
 // What happens to the running main window while a second launch meets it.
 enum class Fate {
   kHung,                     // its threads are suspended, and stay so until the launch ended
