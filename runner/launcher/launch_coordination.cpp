@@ -60,7 +60,8 @@ MainWindowClaim FindRunningMainWindow(const CoordinatedLaunch& launch, const Lau
   for (HWND window : system.main_windows()) {
     const MainWindowClaim claim = system.read_claim(window);
     if (!MayTry(launch, window, claim)) continue;
-    if (found.window == nullptr || (IsStaked(claim) && (!IsStaked(found) || GoesFirst(claim, found)))) {
+    if (found.window == nullptr ||
+        (IsStaked(claim) && (!IsStaked(found) || GoesFirst(claim, found)))) {
       found = claim;
     }
   }
@@ -148,9 +149,9 @@ bool TakeLaunchLock(CoordinatedLaunch& launch, const LaunchSystem& system) {
 bool FindRunningWindow(CoordinatedLaunch& launch, const LaunchSystem& system) {
   // Past the deadline the launch waits on no window before it has its own: its window's
   // claim decides, and the last hand-over reaches the window that stays.
-  const MainWindowClaim found = launch.peers_tried < kMaxPeersTried && !DeadlinePassed(launch, system)
-                                    ? FindRunningMainWindow(launch, system)
-                                    : MainWindowClaim();
+  const bool may_search = launch.peers_tried < kMaxPeersTried && !DeadlinePassed(launch, system);
+  const MainWindowClaim found =
+      may_search ? FindRunningMainWindow(launch, system) : MainWindowClaim();
   if (found.window == nullptr) {
     launch.step = LaunchStep::kOpenOwnWindow;
   } else {
@@ -182,7 +183,8 @@ bool AwaitPeer(CoordinatedLaunch& launch, const LaunchSystem& system) {
         return false;
     }
     // A window that takes links keeps doing so until it closes.
-    if (launch.peer_takes_links || system.read_claim(launch.peer).state == ClaimState::kTakingLinks) {
+    if (launch.peer_takes_links ||
+        system.read_claim(launch.peer).state == ClaimState::kTakingLinks) {
       launch.step = LaunchStep::kStartDispatch;
       return true;
     }
@@ -261,7 +263,8 @@ bool LookForEarlierClaims(CoordinatedLaunch& launch, const LaunchSystem& system)
 bool ReadClaim(CoordinatedLaunch& launch, const LaunchSystem& system) {
   if (launch.claims_read == launch.claims_to_read.size()) {
     if (launch.earliest != nullptr) {
-      BeginHandOver(launch, system, launch.earliest, launch.earliest_claim, HandOverFrom::kEarlierClaim);
+      BeginHandOver(launch, system, launch.earliest, launch.earliest_claim,
+                    HandOverFrom::kEarlierClaim);
     } else {
       launch.step = LaunchStep::kStartUi;
     }

@@ -22,7 +22,8 @@ DWORD ProcessIntegrityLevel() {
   // needs it): bound here at run time, not at every launch's start.
   UniqueModule security(LoadSystemLibrary(L"advapi32.dll"));
   auto open_token = FunctionIn<OpenProcessTokenFunction>(security.Get(), "OpenProcessToken");
-  auto get_information = FunctionIn<GetTokenInformationFunction>(security.Get(), "GetTokenInformation");
+  auto get_information =
+      FunctionIn<GetTokenInformationFunction>(security.Get(), "GetTokenInformation");
   auto sub_authority_count =
       FunctionIn<GetSidSubAuthorityCountFunction>(security.Get(), "GetSidSubAuthorityCount");
   auto sub_authority = FunctionIn<GetSidSubAuthorityFunction>(security.Get(), "GetSidSubAuthority");

@@ -22,7 +22,7 @@ using IntegrityLevelFunction = std::function<DWORD()>;
 // plugin's WM_COPYDATA and the request to come forward (kBringForwardRequest). Nothing happens
 // at medium integrity or below, where nothing is dropped. Call it once the window exists,
 // before any launch may look at it.
-void AllowHandOverFromLowerIntegrity(HWND own_window,
-                                     const IntegrityLevelFunction& integrity = ProcessIntegrityLevel);
+void AllowHandOverFromLowerIntegrity(
+    HWND own_window, const IntegrityLevelFunction& integrity = ProcessIntegrityLevel);
 
 #endif  // LAUNCHER_LOWER_INTEGRITY_SENDERS_H_

@@ -61,7 +61,8 @@ bool IsWindowOfExecutable(HWND window, ExecutableFile& executable,
   if (peer_path.empty()) return false;
   // The same path names the same file; opening both files costs more than the rest of a
   // hand-over, so it is left to paths that differ.
-  if (CompareStringOrdinal(peer_path.c_str(), -1, executable.path.c_str(), -1, TRUE) == CSTR_EQUAL) {
+  if (CompareStringOrdinal(peer_path.c_str(), -1, executable.path.c_str(), -1, TRUE) ==
+      CSTR_EQUAL) {
     return true;
   }
   if (!executable.identity_read) {
